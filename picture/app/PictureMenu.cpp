@@ -16,6 +16,7 @@
 #include "Dataset.h"
 #include "Launcher.h"
 #include "PictureCache.h"
+#include "RecordConflict.h"
 #include "WaitCursor.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
@@ -26,7 +27,9 @@
 #include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/MaterialPicture.h"
+#include "picture/materials/MaterialStore.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/materials/PictureStore.h"
 #include "picture/pictures/CameraGrabWindow.h"
@@ -35,6 +38,7 @@
 #include "picture/pictures/PictureText.h"
 #include "picture/pictures/PictureViewer.h"
 #include "picture/products/ProductEditor.h"
+#include "picture/products/ProductStore.h"
 #include "picture/products/ProductsPage.h"
 
 namespace picture {
@@ -232,24 +236,39 @@ void PictureMenu::deletePicture() {
     if (ui::question(QStringLiteral("确实要删除当前图片？"), QStringLiteral("确认删除"), ui::Buttons::YesNo,
                      ui::Icon::Warning, &form_) != ui::Button::Yes)
         return;
+    // The rights decide here; the lock is the stored one, read where the picture is deleted.
+    const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
     QString code;
-    if (onProducts() && currentProductWritable()) {
+    if (onProducts() && rights.bxie) {
         const db::Dataset& products = form_.productsPage()->editor().productList();
         if (products.isOpen() && products.currentRow() >= 0)
             code = products.field(QStringLiteral("cpbh")).toString().trimmed();
-    } else if (onParts()) {
-        const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
-        PartsPage& parts = *form_.partsPage();
-        const db::Dataset& list = parts.partsList();
-        if (rights.partsWrite && rights.partsDelete && !parts.shownPartLocked() && list.isOpen() &&
-            list.currentRow() >= 0)
+    } else if (onParts() && rights.partsWrite && rights.partsDelete) {
+        const db::Dataset& list = form_.partsPage()->partsList();
+        if (list.isOpen() && list.currentRow() >= 0)
             code = list.field(QStringLiteral("ljbh")).toString().trimmed();
     }
     if (code.isEmpty()) {
         ui::error(QStringLiteral("当前资料已经被锁定或者图片不存在"), QStringLiteral("拒绝访问"), &form_);
         return;
     }
-    PictureStore(*form_.data).remove({code});
+    try {
+        if (onProducts())
+            form_.productsPage()->editor().products().removePicture(code);
+        else {
+            PictureStore pictures(*form_.data);
+            MaterialStore(form_.data->IBTransaction1).removePicture(code, pictures);
+        }
+    } catch (const RequestRefused& refused) {
+        ui::error(refused.message(), QStringLiteral("拒绝访问"), &form_);
+        // The page shows the lock as it is stored now.
+        if (onProducts())
+            form_.productsPage()->showStoredLock(true);
+        else
+            form_.partsPage()->showStoredLock(QStringLiteral("锁定"));
+    } catch (const db::RecordConflict& conflict) {
+        ui::error(conflict.message() + QStringLiteral("图片没有删除。"), QStringLiteral("拒绝访问"), &form_);
+    }
 }
 
 void PictureMenu::addText() {

@@ -18,4 +18,9 @@ public:
     throw RequestRefused(QStringLiteral("数据不存在。"));
 }
 
+// The refusal of a picture delete on a record locked as stored, whichever workstation locked it.
+inline QString lockedPictureText(const QString& record) {
+    return QStringLiteral("当前资料已经被锁定或者图片不存在（%1 已被锁定，图片没有删除）。").arg(record);
+}
+
 } // namespace picture

@@ -6,6 +6,8 @@
 #include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/PictureStore.h"
 
 namespace picture {
@@ -102,7 +104,8 @@ void MaterialStore::writeChangedPart(const MaterialRecord& record, const Materia
 }
 
 void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow colourRow,
-                         const QString& keyColour, const std::optional<MaterialRecord>& shown) {
+                         const QString& keyColour, const std::optional<MaterialRecord>& shown,
+                         const std::optional<ShownColour>& shownColour) {
     if (isNew) {
         insert(record);
         return;
@@ -132,7 +135,7 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
             writePart(record.ljbh, partRow);
         const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
         if (colourRow == ColourRow::Update) {
-            if (!writeColour(record.ljbh, keyColour, colourValues))
+            if (!writeColour(record.ljbh, keyColour, colourValues, shownColour))
                 throw db::RecordConflict(db::RecordConflict::Kind::Deleted,
                                          recordName(record.ljbh) + QStringLiteral(" 的颜色 ") + keyColour);
         } else
@@ -175,6 +178,23 @@ void MaterialStore::setLock(const QString& code, const QString& state) {
     });
 }
 
+void MaterialStore::removePicture(const QString& code, PictureStore& pictures) {
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The row lock keeps a lock toggle of another workstation waiting until the picture is gone.
+        db::Statement lock(
+            unit, QStringLiteral("select suxs from ljxinxib where ljbh= :code for update with lock"));
+        lock.setParams({{QStringLiteral("code"), code}});
+        lock.execute();
+        if (!lock.next())
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
+        const QString state = lock.value(0).toString().trimmed();
+        lock.close();
+        if (state != QStringLiteral("开放"))
+            throw RequestRefused(lockedPictureText(recordName(code)));
+        pictures.remove({code});
+    });
+}
+
 QStringList MaterialStore::colourNames(const QString& code) {
     db::Statement rows(transaction_, QStringLiteral("select YANSE from ljyanse where ljbh=:code"));
     rows.setParams({{QStringLiteral("code"), code}});
@@ -197,27 +217,60 @@ std::optional<MaterialColour> MaterialStore::colour(const QString& code, const Q
                           row.value(3).toString().trimmed()};
 }
 
-bool MaterialStore::updateColour(const QString& code, const QString& keyColour,
-                                 const MaterialColour& colour) {
-    return transaction_.run([&] { return writeColour(code, keyColour, colour); });
+bool MaterialStore::updateColour(const QString& code, const QString& keyColour, const MaterialColour& colour,
+                                 const std::optional<ShownColour>& shown) {
+    return transaction_.run([&] { return writeColour(code, keyColour, colour, shown); });
 }
 
 void MaterialStore::insertColour(const QString& code, const MaterialColour& colour) {
     transaction_.run([&] { writeNewColour(code, colour); });
 }
 
-bool MaterialStore::writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour) {
-    db::Statement statement(transaction_,
-                            QStringLiteral("update ljyanse set YANSE=:c,DANZONG=:w,JINJIA=:p,BZU=:r "
-                                           "where ljbh=:code and YANSE=:key"));
-    statement.setParams({{QStringLiteral("c"), colour.colour},
-                         {QStringLiteral("w"), colour.weight},
-                         {QStringLiteral("p"), colour.price},
-                         {QStringLiteral("r"), colour.remark},
-                         {QStringLiteral("code"), code},
-                         {QStringLiteral("key"), keyColour}});
+namespace {
+QVariantMap colourValues(const MaterialColour& colour) {
+    return {{QStringLiteral("YANSE"), colour.colour},
+            {QStringLiteral("DANZONG"), colour.weight},
+            {QStringLiteral("JINJIA"), colour.price},
+            {QStringLiteral("BZU"), colour.remark}};
+}
+} // namespace
+
+bool MaterialStore::writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour,
+                                const std::optional<ShownColour>& shown) {
+    const QVariantMap values = colourValues(colour);
+    QVariantMap written = values;
+    db::LoadedRecord expected;
+    if (shown) {
+        // Only what the user changed of the row, while the row still holds what was shown of it.
+        const QVariantMap displayed = colourValues(shown->displayed);
+        const QVariantMap stored = colourValues(shown->stored);
+        written.clear();
+        for (const QString& column : db::LoadedRecord(displayed.keys(), displayed).changedColumns(values))
+            written.insert(column, values.value(column));
+        expected = db::LoadedRecord(stored.keys(), stored).only(written.keys());
+    }
+    const auto rowThere = [&] {
+        db::Statement row(transaction_,
+                          QStringLiteral("select count(*) from ljyanse where ljbh=:code and YANSE=:key"));
+        row.setParams({{QStringLiteral("code"), code}, {QStringLiteral("key"), keyColour}});
+        row.execute();
+        return row.next() && row.value(0).toInt() > 0;
+    };
+    if (written.isEmpty())
+        return rowThere();
+    db::Statement statement(transaction_, updateSql(QStringLiteral("ljyanse"), written,
+                                                    QStringLiteral("ljbh=:code and YANSE=:key and ") +
+                                                        expected.unchangedCondition()));
+    QVariantMap params = written;
+    params.insert(QStringLiteral("code"), code);
+    params.insert(QStringLiteral("key"), keyColour);
+    statement.setParams(params);
+    expected.bindTo(statement);
     statement.execute();
-    return statement.rowsAffected() > 0;
+    if (!shown)
+        return statement.rowsAffected() > 0;
+    db::requireRecordWritten(statement, recordName(code) + QStringLiteral(" 的颜色 ") + keyColour, rowThere);
+    return true;
 }
 
 void MaterialStore::writeNewColour(const QString& code, const MaterialColour& colour) {

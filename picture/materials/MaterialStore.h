@@ -46,6 +46,12 @@ public:
 
     // What a save of the parts page does with a colour row of the part besides the part row.
     enum class ColourRow { None, Update, Insert };
+    // A colour row as the page showed it: as stored, and as its fields showed it (numbers rounded
+    // for the screen). A field is the user's change where the form differs from what it showed.
+    struct ShownColour {
+        MaterialColour stored;
+        MaterialColour displayed;
+    };
     // Saves the part as the parts page shows it, in one unit of work: a new part is inserted; a
     // stored one is updated. With a colour row the colour fields (yans, zliang, bzjj, bzu) belong to
     // that row, updated where its colour is keyColour or inserted, while the part row keeps its own
@@ -54,9 +60,12 @@ public:
     // shown, the part as the form loaded it: only the columns the user changed are written, each
     // while it still holds what the form showed, so another workstation's changes of other columns
     // stay. A column changed on both, a part or colour row deleted meanwhile: nothing is written and
-    // db::RecordConflict names the part. Without shown the whole row is written.
+    // db::RecordConflict names the part. Without shown the whole row is written. shownColour, the
+    // colour row keyColour as the form showed it: only its fields the user changed are written, each
+    // while it still holds what was shown, or nothing is written (db::RecordConflict).
     void save(const MaterialRecord& record, bool isNew, ColourRow colourRow, const QString& keyColour,
-              const std::optional<MaterialRecord>& shown = std::nullopt);
+              const std::optional<MaterialRecord>& shown = std::nullopt,
+              const std::optional<ShownColour>& shownColour = std::nullopt);
     // What a conflict calls the part: "配件 P-1".
     static QString recordName(const QString& code);
 
@@ -68,11 +77,17 @@ public:
     bool remove(const QString& code, PictureStore& pictures);
     // A part deleted meanwhile: db::RecordConflict (deleted), nothing written.
     void setLock(const QString& code, const QString& state);
+    // Deletes the part's picture while the stored part is open, reading its lock under a row lock in
+    // the same unit, so that a lock set on another workstation meanwhile holds. A locked part:
+    // RequestRefused naming it, nothing deleted; a part deleted meanwhile: db::RecordConflict.
+    void removePicture(const QString& code, PictureStore& pictures);
 
     QStringList colourNames(const QString& code);
     std::optional<MaterialColour> colour(const QString& code, const QString& colourName);
-    // Rewrites the colour row keyColour of the part; false when there is no such row.
-    bool updateColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
+    // Rewrites the colour row keyColour of the part; false when there is no such row. With shown,
+    // only the fields changed from what was shown, guarded as save() guards them.
+    bool updateColour(const QString& code, const QString& keyColour, const MaterialColour& colour,
+                      const std::optional<ShownColour>& shown = std::nullopt);
     void insertColour(const QString& code, const MaterialColour& colour);
 
     // Raises or lowers the standard cost of every part whose column (leib or zlei) holds the value,
@@ -102,7 +117,8 @@ private:
     // Writes the columns of record that differ from shown, comparing those not in uncompared.
     void writeChangedPart(const MaterialRecord& record, const MaterialRecord& shown,
                           const QStringList& uncompared);
-    bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
+    bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour,
+                     const std::optional<ShownColour>& shown);
     void writeNewColour(const QString& code, const MaterialColour& colour);
 
     db::Transaction& transaction_;

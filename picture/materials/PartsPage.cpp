@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -63,6 +64,7 @@ const QString NoRightText = QStringLiteral("您没有此权限！该操作被取
 const QString LockedText = QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。");
 const QString HiddenSupplierCaption = QStringLiteral("供应商(隐)");
 const QString SupplierCaption = QStringLiteral("供应商名：");
+const QString NoSubclassText = QStringLiteral("无子类信息");
 
 void showLock(QLineEdit* edit, const QString& state) {
     const bool open = state.trimmed() == Open;
@@ -307,9 +309,15 @@ bool PartsPage::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == supplierCaption_)
             toggleSupplierFields();
         else if (watched == supplierCompanyBox_->lineEdit())
-            picture::ErrorHandler::guard([this] { chooseSupplierCompany(); });
+            // Dropped down once the double click's button is up: a list opened before would take
+            // that release for a click and close at once.
+            companyChoiceOnRelease_ = true;
         else if (watched == supplierCodeBox_->lineEdit())
             picture::ErrorHandler::guard([this] { addSupplierCode(); });
+    } else if (event->type() == QEvent::MouseButtonRelease && companyChoiceOnRelease_ &&
+               watched == supplierCompanyBox_->lineEdit()) {
+        companyChoiceOnRelease_ = false;
+        picture::ErrorHandler::guard([this] { chooseSupplierCompany(); });
     } else if (event->type() == QEvent::FocusIn && watched == stockUnitBox_) {
         rememberUnitOnEnter();
     } else if (event->type() == QEvent::FocusOut && watched == stockUnitBox_) {
@@ -402,6 +410,10 @@ void PartsPage::showCurrentPart() {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
+    showPart(code);
+}
+
+void PartsPage::showPart(const QString& code) {
     const bool suppliersShown = supplierCaption_->text() != HiddenSupplierCaption;
     const std::optional<MaterialStore::ShownPart> found =
         MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
@@ -417,6 +429,7 @@ void PartsPage::showCurrentPart() {
     }
     const MaterialRecord& r = found->record;
     ShownPartRecord = r;
+    ShownColourRow.reset();
     showingRecord_ = true;
     QVariantMap values = r.values();
     // The class shown decides the subclasses offered: both follow below.
@@ -441,6 +454,7 @@ void PartsPage::showCurrentPart() {
         showSubclasses(SettingsStore(context_.data->IBTransaction1).readList(r.leib));
     }
     subclassBox_->setCurrentText(r.zlei);
+    showNoSubclassHint();
     standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
     showingRecord_ = false;
     setSaveEnabled(false);
@@ -450,7 +464,13 @@ void PartsPage::showSubclasses(const QStringList& subclasses) {
     subclassBox_->clear();
     subclassBox_->addItems(subclasses);
     if (subclasses.isEmpty())
-        subclassBox_->setEditText(QStringLiteral("无子类信息"));
+        subclassBox_->setEditText(NoSubclassText);
+    showNoSubclassHint();
+}
+
+void PartsPage::showNoSubclassHint() {
+    // Also for a part shown without a subclass, whose empty subclass stays empty when saved.
+    subclassBox_->lineEdit()->setPlaceholderText(subclassBox_->count() == 0 ? NoSubclassText : QString());
 }
 
 void PartsPage::showPicture(const QString& code) {
@@ -587,8 +607,14 @@ bool PartsPage::savePart() {
     // The part row and its colour row are written together, or neither is.
     const std::optional<MaterialRecord> shown =
         ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code ? ShownPartRecord : std::nullopt;
+    // The colour row the list shows chosen is the one the user edited: only its changed fields go.
+    const std::optional<MaterialStore::ShownColour> shownColour =
+        colourRow == ColourRow::Update && selected > 0 && ShownColourRow &&
+                ShownColourRow->stored.colour == PartColourKey
+            ? ShownColourRow
+            : std::nullopt;
     try {
-        MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey, shown);
+        MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey, shown, shownColour);
     } catch (const db::RecordConflict& conflict) {
         userprompts::BoxPrompts prompts;
         if (userprompts::answerRecordConflict(prompts, conflict)) {
@@ -598,23 +624,22 @@ bool PartsPage::savePart() {
         }
         return false;
     }
-    // What is stored now is what the form shows: the next save compares with it.
-    ShownPartRecord = MaterialStore(data.IBTransaction1).load(code);
     if (!PendingPicturePath.isEmpty())
         PictureStore(data).store(code, PendingPicturePath);
-
-    if (colourRow == ColourRow::Insert)
-        coloursList_->addItem(record.yans);
-    if (colourRow != ColourRow::None) {
-        const QList<QListWidgetItem*> found = coloursList_->findItems(record.yans, Qt::MatchExactly);
-        if (!found.isEmpty())
-            coloursList_->setCurrentItem(found.first());
-        PartColourKey = record.yans;
-    }
     PendingPicturePath.clear();
-    reopenListAt(code);
-    lastChangeLabel_->setText(context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
     setSaveEnabled(false);
+    reopenListAt(code);
+    // The form shows what is stored now, another workstation's changes of other fields too, and
+    // that is what the next save compares with; a colour row saved is shown again as chosen.
+    showPart(code);
+    if (colourRow != ColourRow::None) {
+        const QList<QListWidgetItem*> found =
+            coloursList_->findItems(record.yans.trimmed(), Qt::MatchExactly);
+        if (!found.isEmpty() && coloursList_->row(found.first()) > 0) {
+            coloursList_->setCurrentItem(found.first());
+            showChosenColour();
+        }
+    }
     return true;
 }
 
@@ -765,7 +790,12 @@ void PartsPage::showChosenColour() {
         weightEdit_->setText(displayformat::formatNumber(colour->weight, "0.##"));
         standardPriceEdit_->setText(displayformat::formatNumber(colour->price, "0.##"));
         remarkEdit_->setText(colour->remark);
+        MaterialColour displayed{colourBox_->currentText().trimmed(), weightEdit_->text().toDouble(),
+                                 standardPriceEdit_->text().toDouble(), remarkEdit_->text()};
+        ShownColourRow = MaterialStore::ShownColour{*colour, displayed};
     }
+    if (index == 0)
+        ShownColourRow.reset();
     PartColourKey = colourBox_->currentText().trimmed();
 }
 
@@ -892,10 +922,14 @@ void PartsPage::toggleLock() {
         return;
     }
     // The page's own change: a later save does not take it for another workstation's.
+    showStoredLock(state);
+    reopenListAt(codeEdit_->text().trimmed());
+}
+
+void PartsPage::showStoredLock(const QString& state) {
     if (ShownPartRecord && ShownPartRecord->ljbh.trimmed() == currentListCode())
         ShownPartRecord->suxs = state;
     showLock(lockEdit_, state);
-    reopenListAt(codeEdit_->text().trimmed());
 }
 
 void PartsPage::renamePart() {
@@ -1008,8 +1042,11 @@ void PartsPage::bindSupplierCode(const QString& code) {
                                  listHeight);
     partNumberList_->clear();
     partNumberList_->addItem(QStringLiteral("双击下列供方料号中的一个"));
-    for (const SupplierStore::PartNumber& number : numbers)
-        partNumberList_->addItem(number.number);
+    for (const SupplierStore::PartNumber& number : numbers) {
+        // Each number remembers what it was bound to when listed: it is bound only while it still is.
+        auto* item = new QListWidgetItem(number.number, partNumberList_);
+        item->setData(Qt::UserRole, number.boundTo);
+    }
     partNumberList_->show();
     partNumberList_->raise();
     supplierCompanyBox_->addItem(numbers.first().company);
@@ -1017,6 +1054,16 @@ void PartsPage::bindSupplierCode(const QString& code) {
     supplierCodeBox_->addItem(code);
     supplierCodeBox_->setCurrentText(code);
     notice(QStringLiteral("请选择一个与当前配件相对应的供方料号，并双击它。"));
+    // The notice steps beside the list it asks the user to double-click.
+    NoticeBox* box = NoticeBox::instance();
+    const QRect list(partNumberList_->mapToGlobal(QPoint(0, 0)), partNumberList_->size());
+    if (box && box->isVisible() && box->frameGeometry().intersects(list)) {
+        const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect();
+        int x = list.right() + 8;
+        if (screen.isValid() && x + box->frameGeometry().width() > screen.right())
+            x = std::max(screen.left(), list.left() - 8 - box->frameGeometry().width());
+        box->move(x, list.top());
+    }
 }
 
 void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
@@ -1027,10 +1074,25 @@ void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
         return;
     const QString number = item->text();
     const QString supplier = supplierCodeBox_->currentText().trimmed();
-    if (!SupplierStore(context_.data->IBTransaction1)
-             .bindPartNumber(codeEdit_->text().trimmed(), number, supplier)) {
+    const QString part = codeEdit_->text().trimmed();
+    const SupplierStore::BindResult bound =
+        SupplierStore(context_.data->IBTransaction1)
+            .bindPartNumber(part, number, supplier, item->data(Qt::UserRole).toString());
+    using Outcome = SupplierStore::BindResult::Outcome;
+    if (bound.outcome == Outcome::NoSuchNumber) {
         // Deleted on another workstation since the list was shown.
         notice(QStringLiteral("供应商 %1 的料号 %2 已被其他工作站删除，没有绑定。").arg(supplier, number));
+        return;
+    }
+    if (bound.outcome == Outcome::BoundElsewhere) {
+        const QString now = bound.storedBoundTo.isEmpty()
+                                ? QStringLiteral("现在未绑定任何配件")
+                                : QStringLiteral("现在绑定的是配件 %1").arg(bound.storedBoundTo);
+        ui::warning(
+            QStringLiteral("供应商 %1 的料号 %2 在列出之后已被其他工作站重新绑定（%3），本次没有绑定。"
+                           "请重新选择供方料号。")
+                .arg(supplier, number, now),
+            {}, this);
         return;
     }
     supplierPartNumberBox_->addItem(number);

@@ -9,6 +9,7 @@
 #include "FormFields.h"
 #include "picture/core/MaterialPageContext.h"
 #include "picture/materials/MaterialRecord.h"
+#include "picture/materials/MaterialStore.h"
 #include "picture/records/RecordPrintPage.h"
 #include "picture/suppliers/SupplierStore.h"
 
@@ -79,6 +80,9 @@ public:
     void showAllParts();
     void MP_lockwl(const QString& state);
     void toggleLock();
+    // The shown part's lock as another command found it stored; a later save does not take it for
+    // a change made elsewhere.
+    void showStoredLock(const QString& state);
     void renamePart();
     void openBatchCreation();
 
@@ -103,6 +107,8 @@ public:
     QString PartColourKey;
     // The part row as the page last showed it: a save writes only what the user changed of it.
     std::optional<MaterialRecord> ShownPartRecord;
+    // The colour row chosen in the colour list as the page showed it, for the same purpose.
+    std::optional<MaterialStore::ShownColour> ShownColourRow;
 
     // What the shown part's fields hold, for the commands of other pages.
     QString shownCode() const;
@@ -127,9 +133,13 @@ protected:
 
 private:
     void reopenListAt(const QString& code);
+    // Shows the stored part of that code with its colours, picture and bindings.
+    void showPart(const QString& code);
     void showPicture(const QString& code);
     // The subclass box's items; "无子类信息" in it when the class has none.
     void showSubclasses(const QStringList& subclasses);
+    // "无子类信息" as the subclass box's hint while the class offers no subclass.
+    void showNoSubclassHint();
     void showSupplierBindings(const QList<SupplierStore::PartNumber>& bindings);
     void bindSupplierCode(const QString& code);
     QString currentListCode() const;
@@ -144,6 +154,8 @@ private:
     bool saveEnabled_ = false;
     int unitIndexOnEnter_ = -1;
     bool showingRecord_ = false;
+    // A double click on the supplier company field: its release drops the company list down.
+    bool companyChoiceOnRelease_ = false;
 
     QLineEdit *codeEdit_, *nameEdit_, *specificationEdit_, *weightEdit_, *conversionEdit_, *rejectRateEdit_,
         *remarkEdit_, *useUnitEdit_, *propertyEdit_, *mouldEdit_, *lockEdit_, *validDaysEdit_,

@@ -4,8 +4,10 @@
 
 #include "Dataset.h"
 #include "RecordColumns.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "picture/products/ProductTables.h"
 
 namespace picture {
@@ -194,33 +196,73 @@ void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap
                                    producttables::lineRecordName(table == PartLines));
 }
 
-void BomLineStore::setQuantity(int lineId, int quantity) {
-    const PartLineValues v = partLine(lineId);
-    writeLine(PartLines, lineId,
-              {{QStringLiteral("shul"), quantity},
-               {QStringLiteral("cben"), lineCost(quantity, v.loss, v.unitPrice)}});
+void BomLineStore::editLine(bool partLine, int lineId, const QString& column, const QVariant& shown,
+                            const std::function<QVariantMap(const PartLineValues&)>& values) {
+    const QString table = partLine ? PartLines : ProcessLines;
+    const QString record = producttables::lineRecordName(partLine);
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        db::Statement row(
+            unit, QStringLiteral("select * from %1 where lineid= :line for update with lock").arg(table));
+        row.setParam("line", lineId);
+        row.execute();
+        if (!row.next())
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, record);
+        const QVariant stored = row.value(column);
+        PartLineValues line;
+        line.found = true;
+        if (partLine) {
+            line.partCode = row.value("pjbh").toString().trimmed();
+            line.quantity = row.value("shul").toInt();
+            line.loss = row.value("shaol").toInt();
+            line.unitPrice = row.value("danjia").toDouble();
+            line.cost = row.value("cben").toDouble();
+        }
+        row.close();
+        if (shown.isValid() &&
+            !db::LoadedRecord({column}, {{column, stored}}).changedColumns({{column, shown}}).isEmpty())
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
+        const QVariantMap written = values(line);
+        QVariantMap params = written;
+        params.insert(QStringLiteral("line"), lineId);
+        db::Statement update(unit, updateSql(table, written, LineCondition));
+        update.setParams(params);
+        update.execute();
+        db::requireRecordWritten(update, record, [] { return false; });
+    });
 }
 
-void BomLineStore::setLoss(int lineId, int lossPercent) {
-    const PartLineValues v = partLine(lineId);
-    writeLine(PartLines, lineId,
-              {{QStringLiteral("shaol"), lossPercent},
-               {QStringLiteral("cben"), lineCost(v.quantity, lossPercent, v.unitPrice)}});
+void BomLineStore::setQuantity(int lineId, int quantity, const QVariant& shown) {
+    editLine(true, lineId, QStringLiteral("shul"), shown, [&](const PartLineValues& v) {
+        return QVariantMap{{QStringLiteral("shul"), quantity},
+                           {QStringLiteral("cben"), lineCost(quantity, v.loss, v.unitPrice)}};
+    });
 }
 
-void BomLineStore::setUnitPrice(int lineId, double unitPrice) {
-    const PartLineValues v = partLine(lineId);
-    writeLine(PartLines, lineId,
-              {{QStringLiteral("danjia"), unitPrice},
-               {QStringLiteral("cben"), lineCost(v.quantity, v.loss == 0 ? 1 : v.loss, unitPrice)}});
+void BomLineStore::setLoss(int lineId, int lossPercent, const QVariant& shown) {
+    editLine(true, lineId, QStringLiteral("shaol"), shown, [&](const PartLineValues& v) {
+        return QVariantMap{{QStringLiteral("shaol"), lossPercent},
+                           {QStringLiteral("cben"), lineCost(v.quantity, lossPercent, v.unitPrice)}};
+    });
 }
 
-void BomLineStore::setDescription(int lineId, const QString& text) {
-    writeLine(PartLines, lineId, {{QStringLiteral("msxx"), text}});
+void BomLineStore::setUnitPrice(int lineId, double unitPrice, const QVariant& shown) {
+    editLine(true, lineId, QStringLiteral("danjia"), shown, [&](const PartLineValues& v) {
+        return QVariantMap{
+            {QStringLiteral("danjia"), unitPrice},
+            {QStringLiteral("cben"), lineCost(v.quantity, v.loss == 0 ? 1 : v.loss, unitPrice)}};
+    });
 }
 
-void BomLineStore::setProcessPrice(int lineId, double price) {
-    writeLine(ProcessLines, lineId, {{QStringLiteral("gongjia"), price}});
+void BomLineStore::setDescription(int lineId, const QString& text, const QVariant& shown) {
+    editLine(true, lineId, QStringLiteral("msxx"), shown, [&](const PartLineValues&) {
+        return QVariantMap{{QStringLiteral("msxx"), text}};
+    });
+}
+
+void BomLineStore::setProcessPrice(int lineId, double price, const QVariant& shown) {
+    editLine(false, lineId, QStringLiteral("gongjia"), shown, [&](const PartLineValues&) {
+        return QVariantMap{{QStringLiteral("gongjia"), price}};
+    });
 }
 
 BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -62,13 +63,16 @@ public:
     void addProcessLine(const ProcessLine& line);
     void updateProcessLine(int lineId, const ProcessLine& line);
 
-    // In-place edits of one line; the cost follows the new value.
-    void setQuantity(int lineId, int quantity);
-    void setLoss(int lineId, int lossPercent);
+    // In-place edits of one line; the cost follows the new value, worked out from the line as stored
+    // when the edit writes. shown, the value the grid showed in the edited cell: when the stored
+    // value differs (changed on another workstation since), nothing is written and
+    // db::RecordConflict (changed) says so. An invalid shown compares nothing.
+    void setQuantity(int lineId, int quantity, const QVariant& shown = {});
+    void setLoss(int lineId, int lossPercent, const QVariant& shown = {});
     // A line without loss is costed with 1 % here, as the office prices have always been.
-    void setUnitPrice(int lineId, double unitPrice);
-    void setDescription(int lineId, const QString& text);
-    void setProcessPrice(int lineId, double price);
+    void setUnitPrice(int lineId, double unitPrice, const QVariant& shown = {});
+    void setDescription(int lineId, const QString& text, const QVariant& shown = {});
+    void setProcessPrice(int lineId, double price, const QVariant& shown = {});
 
     enum class StrategyResult { Applied, Unchanged, FixedPriceKept, NoPartMaster, NoConversion, NoPrice };
     // Prices the part line by the strategy from the part's stock records, converted to usage
@@ -113,6 +117,10 @@ private:
     double weightedAveragePrice(const QString& partCode);
     // Writes the values (column → value) into the line of the table.
     void writeLine(const QString& table, int lineId, const QVariantMap& values);
+    // One in-place edit of the column in a unit of work: the line is read under a row lock, its
+    // stored value of the column held against shown, and values(the line as stored) written.
+    void editLine(bool partLine, int lineId, const QString& column, const QVariant& shown,
+                  const std::function<QVariantMap(const PartLineValues&)>& values);
 
     db::Transaction& transaction_;
 };

@@ -1,6 +1,7 @@
 #include "picture/products/PartLinePicker.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +102,22 @@ bool PartLinePicker::eventFilter(QObject* watched, QEvent* event) {
                 picture::ErrorHandler::guard([this] { showMatchingParts(); });
         } else if (event->type() == QEvent::MouseButtonPress) {
             list_->hide();
+        } else if (event->type() == QEvent::FocusOut && list_->isVisible() &&
+                   static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) {
+            list_->hide(); // a menu opened over the field
+        } else if (event->type() == QEvent::FocusOut && list_->isVisible() &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            // The user went on (添加配件, another field): the list would cover what comes
+            // next and take its click. Decided once the focus has settled: the down arrow passes
+            // the focus on to the list by way of the next field.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWidget* focused = QApplication::focusWidget();
+                    if (list_ && focused != list_ && focused != fields_.code)
+                        list_->hide();
+                },
+                Qt::QueuedConnection);
         }
     } else if (watched == list_) {
         if (event->type() == QEvent::KeyPress) {

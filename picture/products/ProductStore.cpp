@@ -8,9 +8,12 @@
 #include "UnitOfWork.h"
 #include "picture/core/NewIds.h"
 #include "picture/core/PictureDatabase.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PictureStore.h"
+#include "picture/products/CostStore.h"
 #include "picture/products/ProductTables.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 
@@ -92,8 +95,29 @@ void ProductStore::updateProduct(const QString& code, const ProductRecord& produ
 
 void ProductStore::updateProduct(const QString& code, const ProductRecord& product,
                                  const db::LoadedRecord& loaded) {
-    const QVariantMap values = recordValues(product, productColumns());
+    updateProduct(code, product, loaded, {});
+}
+
+void ProductStore::updateProduct(const QString& code, const ProductRecord& product,
+                                 const db::LoadedRecord& loaded, const FollowLines& followLines) {
     db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        ProductRecord written = product;
+        if (followLines) {
+            // The row lock keeps another workstation's cost update of the product waiting until
+            // this save ends, so the costs written are those of the lines stored now.
+            db::Statement row(
+                t, QStringLiteral("select id,maskcode from bombiao where cpbh= :kh1 for update with lock"));
+            row.setParam("kh1", code);
+            row.execute();
+            if (row.next()) {
+                const int id = row.value(0).toInt();
+                const int mask = row.value(1).toInt() > 0 ? row.value(1).toInt() : 1;
+                row.close();
+                const CostStore::LineSums sums = CostStore(t, SettingsStore(t)).lineSums(id, mask);
+                followLines(written, sums.labour, sums.parts);
+            }
+        }
+        const QVariantMap values = recordValues(written, productColumns());
         db::Statement update(t, updateSql(QStringLiteral("bombiao"), values,
                                           QStringLiteral("cpbh=:code and ") + loaded.unchangedCondition()));
         update.setParams(values);
@@ -159,6 +183,23 @@ void ProductStore::setLocked(const QString& code, bool locked) {
         update.setParams({{"kh1", locked ? Locked : Open}, {"kh2", code}});
         update.execute();
         db::requireRecordWritten(update, recordName(code), [] { return false; });
+    });
+}
+
+void ProductStore::removePicture(const QString& code) {
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        // The row lock keeps a lock toggle of another workstation waiting until the picture is gone.
+        db::Statement lock(t,
+                           QStringLiteral("select lbie from bombiao where cpbh= :kh1 for update with lock"));
+        lock.setParam("kh1", code);
+        lock.execute();
+        if (!lock.next())
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
+        const bool locked = lock.value(0).toString().trimmed() == Locked;
+        lock.close();
+        if (locked)
+            throw RequestRefused(lockedPictureText(recordName(code)));
+        PictureStore(pictures_).remove({code});
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "picture/products/ProductRecord.h"
@@ -46,6 +47,12 @@ public:
     // db::RecordConflict names the product. An empty loaded compares nothing.
     void updateProduct(const QString& code, const ProductRecord& product);
     void updateProduct(const QString& code, const ProductRecord& product, const db::LoadedRecord& loaded);
+    // The costs that follow the lines (labour rgf, making fee qtf, net cost zong) are worked out in
+    // the save's unit from the lines stored then, under a lock of the product row: followLines gets
+    // the sums of the base's process prices (labour) and part costs (parts) and sets them.
+    using FollowLines = std::function<void(ProductRecord& product, float labour, float parts)>;
+    void updateProduct(const QString& code, const ProductRecord& product, const db::LoadedRecord& loaded,
+                       const FollowLines& followLines);
     // The columns a save from the products page compares: those its user types or picks. The net
     // cost, the costs' labour and making fees, the creation date and the save stamp are left out:
     // they follow the lines and are written by every line change of any workstation.
@@ -59,6 +66,10 @@ public:
     int productId(const QString& code);
     // db::RecordConflict (deleted) when no product has the code.
     void setLocked(const QString& code, bool locked);
+    // Deletes the product's picture while the stored product is open, its lock read under a row lock
+    // in the same unit. A locked product: RequestRefused naming it, nothing deleted; a product
+    // deleted meanwhile: db::RecordConflict.
+    void removePicture(const QString& code);
     // Stamps the time of the save (zhuanse).
     void M_writerlastinfo(const QString& code, const QDateTime& now);
 

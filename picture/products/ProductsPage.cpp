@@ -390,7 +390,7 @@ void ProductsPage::buildLines() {
                 const int column = lines->fieldIndex(fieldName);
                 const QString typed = lines->value(row, column).toString();
                 lines->moveTo(row);
-                if (!commitLineEdit(subArea, fieldName, typed))
+                if (!commitLineEdit(subArea, fieldName, typed, old))
                     lines->setValue(row, column, old);
             });
         connect(grid, &grid::DataGrid::editRefused, this, [this] { say(NotANumberText); });
@@ -863,8 +863,25 @@ void ProductsPage::saveProduct() {
                 }
             }
         }
+        // Labour, making fee and net cost follow the lines: worked out from the lines stored when
+        // the save writes, not from the grids, which may show lines changed elsewhere since.
+        ProductStore::FollowLines followLines;
+        if (ShowProductCosts)
+            followLines = [costs = editor_->calculator(), added = float(product.qtft),
+                           typedTotal = editor_->field(QStringLiteral("total")).trimmed().toFloat()](
+                              ProductRecord& p, float labour, float parts) {
+                try {
+                    const CostCalculator::Costs worked = costs.productCosts(labour, parts, added, typedTotal);
+                    p.rgf = std::round(double(labour) * 100) / 100;
+                    p.qtf = std::round(double(worked.manufacturingFee) * 100) / 100;
+                    p.zong = worked.netCost;
+                } catch (const std::exception&) {
+                    // A formula that cannot be evaluated leaves the costs as the page showed them
+                    // (the page has said so).
+                }
+            };
         try {
-            editor_->products().updateProduct(code, product, editor_->LoadedProduct);
+            editor_->products().updateProduct(code, product, editor_->LoadedProduct, followLines);
         } catch (const db::RecordConflict& conflict) {
             answerConflict(conflict, code);
             return;
@@ -941,12 +958,16 @@ void ProductsPage::toggleLock() {
         return;
     }
     // The page's own change: a later save does not take it for another workstation's.
+    showStoredLock(lock);
+    reopenListAt(code);
+}
+
+void ProductsPage::showStoredLock(bool locked) {
     if (!editor_->LoadedProduct.isEmpty())
         editor_->LoadedProduct.setValue(QStringLiteral("lbie"),
-                                        lock ? ProductStore::Locked : ProductStore::Open);
-    editor_->showLock(lock);
-    editor_->ProductEditable = !lock && r.bxie;
-    reopenListAt(code);
+                                        locked ? ProductStore::Locked : ProductStore::Open);
+    editor_->showLock(locked);
+    editor_->ProductEditable = !locked && rights().bxie;
 }
 
 void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QString& code) {
@@ -991,6 +1012,12 @@ void ProductsPage::afterLineChange(bool allVariants) {
     editor_->openLines();
     if (RecalcProductCost)
         RecalcProductCost(allVariants);
+    showListedCosts();
+}
+
+void ProductsPage::showListedCosts() {
+    if (editor_->isAttached() && editor_->productList().isOpen())
+        editor_->reopenProductListAt(editor_->shownCode());
 }
 
 bool ProductsPage::saveShownFirst(const QString& code) {
@@ -1095,13 +1122,21 @@ void ProductsPage::placeStrategyBox() {
     strategyBox_->setFocus();
 }
 
-bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text) {
+bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text,
+                                  const QVariant& shownValue) {
     if (!lineGuards(OtherUsersProductText))
         return false;
     const QString field = fieldName.toUpper();
     const int lineId = editor_->currentLineId(subArea);
     if (lineId == 0)
         return false;
+    // What the cell showed before the typing: the edit is refused when the line holds another value
+    // by now.
+    QVariant shown = shownValue;
+    if (!shown.isValid()) {
+        db::Dataset& shownLines = editor_->linesOf(subArea);
+        shown = shownLines.value(shownLines.currentRow(), field);
+    }
     if (ui::question(QStringLiteral("您真的要修改这数据？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return false;
@@ -1111,18 +1146,18 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
             const int number = typed.toInt(&ok);
             if (ok)
-                field == "SHUL" ? editor_->lines().setQuantity(lineId, number)
-                                : editor_->lines().setLoss(lineId, number);
+                field == "SHUL" ? editor_->lines().setQuantity(lineId, number, shown)
+                                : editor_->lines().setLoss(lineId, number, shown);
         } else if (subArea == 2 && field == "DANJIA") {
             const double number = typed.toDouble(&ok);
             if (ok)
-                editor_->lines().setUnitPrice(lineId, number);
+                editor_->lines().setUnitPrice(lineId, number, shown);
         } else if (subArea == 2 && field == "MSXX") {
-            editor_->lines().setDescription(lineId, text);
+            editor_->lines().setDescription(lineId, text, shown);
         } else if (subArea == 3 && field == "GONGJIA") {
             const double number = typed.toDouble(&ok);
             if (ok)
-                editor_->lines().setProcessPrice(lineId, number);
+                editor_->lines().setProcessPrice(lineId, number, shown);
         } else {
             return false;
         }
@@ -1142,8 +1177,10 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     lines.locate(QStringLiteral("lineid"), lineId);
     // A line may count for several variants (a shared line edited from the base): each of them
     // gets its cost again, not only the one shown.
-    if (field != "MSXX" && RecalcProductCost)
+    if (field != "MSXX" && RecalcProductCost) {
         RecalcProductCost(true);
+        showListedCosts();
+    }
     return true;
 }
 
@@ -1185,9 +1222,10 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     editor_->products().M_writerlastinfo(codeEdit_->text().trimmed(), QDateTime::currentDateTime());
     // The new line cost moves the product's costs: shown and stored for every variant the line
     // counts for.
-    if (RecalcProductCost)
+    if (RecalcProductCost) {
         RecalcProductCost(true);
-    else
+        showListedCosts();
+    } else
         totalCostEdit_->setText(twoDecimals(
             platingFeeEdit_->text().toDouble() + labourFeeEdit_->text().toDouble() +
             makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
@@ -1281,6 +1319,11 @@ void ProductsPage::deleteCurrent(int subArea) {
             }
             ActivateProductsPage();
             showCurrentProduct();
+            // The last product gone: the form is emptied rather than left showing it and its lines.
+            if (editor_->productList().rowCount() == 0) {
+                newProduct();
+                return;
+            }
         } else {
             if (ui::question(QStringLiteral("是否删除该颜色效果资料？"), QStringLiteral("提示"),
                              ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)

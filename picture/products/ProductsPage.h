@@ -74,14 +74,17 @@ public:
     void deleteCurrent(int subArea);
     void deleteAll(int subArea);
     void saveProduct();
-    void renameProduct();  // rename
-    void toggleLock();     // lock or unlock
+    void renameProduct(); // rename
+    void toggleLock();    // lock or unlock
+    // The shown product's lock as another command found it stored; a later save does not take it
+    // for a change made elsewhere.
+    void showStoredLock(bool locked);
     void addPartLine();    // add a part line
     void addProcessLine(); // add a process line
     // An in-place edit of the focused line's field; subArea 2 part lines, 3 process lines. False
     // when nothing was written and the cell is to be put back (no right, answered No, not a
     // number); a line changed or gone elsewhere is read again instead.
-    bool commitLineEdit(int subArea, const QString& field, const QString& text);
+    bool commitLineEdit(int subArea, const QString& field, const QString& text, const QVariant& shown = {});
     // A choice in the strategy box for the focused part line.
     void chooseStrategy(const QString& strategy);
     void hintStockPrice(int kind);
@@ -143,6 +146,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The product list read again at the shown product, so that its net cost column shows what the
+    // line commands stored.
+    void showListedCosts();
     void buildHeader();
     void buildLines();
     void bindHeader();

@@ -1,6 +1,8 @@
 #include "picture/settings/TypeAheadList.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +31,7 @@ void TypeAheadList::attach(QLineEdit* field, lookuptexts::Field kind, QLineEdit*
     // chosen) opens no list.
     connect(field, &QLineEdit::textEdited, this,
             [this, field] { picture::ErrorHandler::guard([&] { ShowLookupList(field); }); });
+    field->installEventFilter(this);
     if (!list_->parent())
         list_->setParent(page);
 }
@@ -104,6 +107,17 @@ bool TypeAheadList::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         list_->hide();
+    } else if (event->type() == QEvent::FocusOut) {
+        // The field left for anything but the list (another field, a menu): the list goes with it.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+            QApplication::focusWidget() != list_)
+            list_->hide();
+    } else if (event->type() == QEvent::ShortcutOverride) {
+        // A command key (F2, Ctrl+S, ...) works on the record; the list does not stay over it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+            (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35) || key->key() == Qt::Key_Escape)
+            list_->hide();
     }
     return QObject::eventFilter(watched, event);
 }

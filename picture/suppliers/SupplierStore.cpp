@@ -7,6 +7,7 @@
 #include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 namespace picture {
 
@@ -177,13 +178,13 @@ QStringList SupplierStore::codesOfCompany(const QString& company) {
 QList<SupplierStore::PartNumber> SupplierStore::partNumbersWhere(const QString& condition,
                                                                  const QString& key) {
     db::Statement rows(transaction_,
-                       QStringLiteral("select gysbh,gysmc,gyslh from gyslhdzb where %1").arg(condition));
+                       QStringLiteral("select gysbh,gysmc,gyslh,wfbh from gyslhdzb where %1").arg(condition));
     rows.setParams({{QStringLiteral("c"), key}});
     rows.execute();
     QList<PartNumber> numbers;
     while (rows.next())
         numbers.append({rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed(),
-                        rows.value(2).toString().trimmed()});
+                        rows.value(2).toString().trimmed(), rows.value(3).toString().trimmed()});
     return numbers;
 }
 
@@ -195,16 +196,39 @@ QList<SupplierStore::PartNumber> SupplierStore::bindingsOfPart(const QString& pa
     return partNumbersWhere(QStringLiteral("wfbh=:c"), partCode);
 }
 
-bool SupplierStore::bindPartNumber(const QString& partCode, const QString& number,
-                                   const QString& supplierCode) {
-    return transaction_.run([&] {
-        db::Statement bind(transaction_,
+SupplierStore::BindResult SupplierStore::bindPartNumber(const QString& partCode, const QString& number,
+                                                        const QString& supplierCode,
+                                                        const QString& shownBoundTo) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The row lock keeps another workstation's bind of the number waiting until this one ends.
+        db::Statement rows(unit, QStringLiteral("select wfbh from gyslhdzb where gyslh=:hh2 and gysbh=:hh3 "
+                                                "for update with lock"));
+        rows.setParams({{QStringLiteral("hh2"), number}, {QStringLiteral("hh3"), supplierCode}});
+        rows.execute();
+        BindResult result;
+        bool found = false;
+        while (rows.next()) {
+            found = true;
+            const QString stored = rows.value(0).toString().trimmed();
+            if (stored != shownBoundTo.trimmed()) {
+                result.outcome = BindResult::Outcome::BoundElsewhere;
+                result.storedBoundTo = stored;
+            }
+        }
+        rows.close();
+        if (!found) {
+            result.outcome = BindResult::Outcome::NoSuchNumber;
+            return result;
+        }
+        if (result.outcome != BindResult::Outcome::Bound)
+            return result;
+        db::Statement bind(unit,
                            QStringLiteral("update gyslhdzb set wfbh= :hh1 where gyslh=:hh2 and gysbh=:hh3"));
         bind.setParams({{QStringLiteral("hh1"), partCode},
                         {QStringLiteral("hh2"), number},
                         {QStringLiteral("hh3"), supplierCode}});
         bind.execute();
-        return bind.rowsAffected() > 0;
+        return result;
     });
 }
 

@@ -28,6 +28,7 @@ public:
         QString supplierCode; // gysbh
         QString company;      // gysmc
         QString number;       // gyslh
+        QString boundTo;      // wfbh: the part it is bound to, empty when none
     };
 
     explicit SupplierStore(db::Transaction& transaction);
@@ -65,8 +66,14 @@ public:
     QStringList codesOfCompany(const QString& company);
     QList<PartNumber> partNumbersOf(const QString& supplierCode);
     QList<PartNumber> bindingsOfPart(const QString& partCode);
-    // Binds the supplier's number to the part and commits; false when no such number exists.
-    bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
+    // Binds the supplier's number to the part and commits, while the number is bound as the list
+    // showed it (shownBoundTo, the part or empty), read under a row lock in the same unit.
+    struct BindResult {
+        enum class Outcome { Bound, NoSuchNumber, BoundElsewhere } outcome = Outcome::Bound;
+        QString storedBoundTo; // BoundElsewhere: what the number is bound to now
+    };
+    BindResult bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode,
+                              const QString& shownBoundTo);
 
 private:
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.

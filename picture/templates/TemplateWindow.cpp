@@ -150,10 +150,14 @@ void TemplateWindow::showClickedTemplate() {
     const char* columns[] = {"MBMC", "YAMU", "DABAN", "SMING"};
     for (int column = 0; column < 4; ++column)
         headerGrid_->setCell(column, 1, list.fieldText(QString::fromLatin1(columns[column])).trimmed());
+    shownName_ = list.fieldText(QStringLiteral("MBMC")).trimmed();
+    showStoredLines();
+}
+
+void TemplateWindow::showStoredLines() {
     clearLines();
     int row = 1;
     shownLines_ = store_.lines(shownTemplateId_);
-    shownName_ = list.fieldText(QStringLiteral("MBMC")).trimmed();
     for (const TemplateStore::Line& line : shownLines_) {
         if (row >= lineGrid_->rowCount())
             lineGrid_->setRowCount(lineGrid_->rowCount() + LineRowsAdded);
@@ -211,8 +215,9 @@ void TemplateWindow::saveTemplate() {
         answerConflict(conflict);
         return;
     }
-    // What is stored now is what the window shows: the next save compares with it.
-    shownLines_ = store_.lines(shownTemplateId_);
+    // The window shows what is stored now, another workstation's lines too, and the next save
+    // compares with that.
+    showStoredLines();
     store_.list().refresh();
 }
 

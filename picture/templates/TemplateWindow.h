@@ -47,6 +47,8 @@ protected:
 
 private:
     void clearLines();
+    // The shown template's lines as stored, into the grid and as the baseline of the next save.
+    void showStoredLines();
     // The line rows that hold a code; nothing (the user told) when a quantity is no whole number.
     std::optional<QList<TemplateStore::Line>> readLines();
     void run(const std::function<void()>& work);

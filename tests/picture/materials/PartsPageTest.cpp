@@ -207,6 +207,17 @@ TEST_F(PartsPageTest, SubclassAndPriceHints) {
             << partClass->currentText().toStdString();
     }
 
+    // A part shown of a class without subclasses says so too, and keeps its empty subclass.
+    addPart("E1");
+    exec("update ljxinxib set leib='耳环', zlei=null where ljbh='E1'");
+    showPart("E1");
+    EXPECT_EQ(subclass->currentText(), "");
+    EXPECT_EQ(subclass->lineEdit()->placeholderText(), "无子类信息");
+    control<QLineEdit>(parts, "Edit45")->setText("改名");
+    ASSERT_TRUE(parts.savePart());
+    EXPECT_EQ(text("select coalesce(zlei,'') from ljxinxib where ljbh='E1'"), "");
+    exec("delete from ljxinxib");
+
     addPart("A1");
     parts.ActivatePartsPage();
     auto* unit = parts.findChild<QComboBox*>("ComboBox2");
@@ -493,6 +504,77 @@ TEST_F(PartsPageTest, OwnLockIsNoConflictAndALockOfADeletedPartSaysSo) {
     parts.toggleLock();
     EXPECT_TRUE(answers.wasShown("配件 A1 已被其他工作站删除。"));
     EXPECT_EQ(count("select count(*) from ljxinxib"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// After a save the page shows the part as stored, another workstation's change of another field
+// too, and the next save compares with that: it never writes the old value back. A new part's
+// second save is a save like any other.
+TEST_F(PartsPageTest, AfterASaveThePageShowsTheStoredPartAndTheNextSaveKeepsOtherChanges) {
+    addPart("P-002");
+    showPart("P-002");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update ljxinxib set ljmc='NB' where ljbh='P-002'");
+
+    control<QLineEdit>(parts, "Edit46")->setText("SPECA");
+    ASSERT_TRUE(parts.savePart());
+    EXPECT_EQ(control<QLineEdit>(parts, "Edit45")->text(), "NB") << "the form shows what is stored";
+    control<QLineEdit>(parts, "Edit52")->setText("REMA");
+    ASSERT_TRUE(parts.savePart());
+    EXPECT_EQ(text("select ljmc || '/' || guig || '/' || bzu from ljxinxib where ljbh='P-002'"),
+              "NB/SPECA/REMA");
+
+    choose(NewEntry, 7, 1);
+    control<QLineEdit>(parts, "Edit44")->setText("P-3");
+    control<QComboBox>(parts, "ComboBox3")->setCurrentText("金色");
+    ASSERT_TRUE(parts.savePart());
+    control<QLineEdit>(parts, "Edit45")->setText("第二次");
+    ASSERT_TRUE(parts.savePart());
+    EXPECT_FALSE(responder.wasShown("颜色修改了")) << "the colour was not changed";
+    EXPECT_EQ(text("select ljmc || '/' || yans from ljxinxib where ljbh='P-3'"), "第二次/金色");
+}
+
+// A colour row is saved field by field against the values the page showed: a field changed on
+// another workstation since stays unless the user changed it too, which is refused.
+TEST_F(PartsPageTest, AColourRowSaveWritesOnlyTheChangedFieldsOfTheRowAsShown) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        bool refused;
+        const char* expected; // JINJIA / BZU / DANZONG afterwards
+    };
+    const Case cases[] = {
+        {"the price changed on both", "update ljyanse set JINJIA=13", true, "13/旧/7"},
+        {"another field changed there", "update ljyanse set BZU='from-copy2', DANZONG=9", false,
+         "15/from-copy2/9"},
+    };
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from ljxinxib");
+        exec("delete from ljyanse");
+        addPart("P-001", "蓝");
+        MaterialStore(data.IBTransaction1).insertColour("P-001", {"红", 7, 12, "旧"});
+        showPart("P-001");
+        control<QListWidget>(parts, "ListBox6")->setCurrentRow(1);
+        parts.showChosenColour();
+        ASSERT_EQ(control<QLineEdit>(parts, "Edit61")->text(), "12");
+        testsql::exec(other.IBTransaction1, c.elsewhere);
+
+        ui::Responder answers;
+        answers.onMessage("已被其他工作站修改", ui::Button::No);
+        control<QLineEdit>(parts, "Edit61")->setText("15");
+        EXPECT_EQ(parts.savePart(), !c.refused);
+        EXPECT_EQ(answers.wasShown("配件 P-001 的颜色 红 已被其他工作站修改。"), c.refused);
+        EXPECT_EQ(text("select cast(JINJIA as integer) || '/' || BZU || '/' || cast(DANZONG as integer) "
+                       "from ljyanse where ljbh='P-001'"),
+                  QString::fromUtf8(c.expected));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "PictureCache.h"
 #include "PicturesFixture.h"
@@ -137,6 +138,44 @@ TEST_F(PictureMenuTest, TheProductPictureIsDeletedOnlyWithTheRightToWriteTheProd
     entry("N32")->trigger();
     EXPECT_TRUE(storedPicture("C1").isEmpty());
     EXPECT_FALSE(QFile::exists(picturecache::cacheFile("C1")));
+}
+
+TEST_F(PictureMenuTest, APictureIsDeletedOnlyWhileTheStoredLockAllows) {
+    // Another workstation locks the part or product after this one showed it open.
+    picture::CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    addPart("A1001", 1);
+    addProduct("C1");
+    struct Case {
+        const char* code;
+        std::function<void()> show;
+        const char* lockElsewhere;
+        const char* lockField;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"A1001", [&] { showPart("A1001"); }, "update ljxinxib set suxs='锁定' where ljbh='A1001'", "Edit56",
+         "配件 A1001"},
+        {"C1", [&] { showProduct("C1"); }, "update bombiao set lbie='锁定' where cpbh='C1'", "Edit71",
+         "产品 C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        storePicture(c.code, jpeg(QSize(30, 20)));
+        c.show();
+        ASSERT_NE(edit(c.lockField), nullptr);
+        EXPECT_EQ(edit(c.lockField)->text(), QStringLiteral("开放"));
+        testsql::exec(other.IBTransaction1, c.lockElsewhere);
+        responder.onMessage("确实要删除当前图片？", ui::Button::Yes)
+            .once()
+            .onMessage(c.named, ui::Button::Ok)
+            .once();
+        entry("N32")->trigger();
+        EXPECT_TRUE(
+            responder.wasShown(QString::fromUtf8(c.named) + QStringLiteral(" 已被锁定，图片没有删除")));
+        EXPECT_FALSE(storedPicture(c.code).isEmpty()) << "nothing deleted";
+        EXPECT_EQ(edit(c.lockField)->text(), QStringLiteral("锁定")) << "the page shows the stored lock";
+    }
 }
 
 TEST_F(PictureMenuTest, CopiesAreSavedAtThePicturesOwnSizeUnderTheNamesTheUserGives) {

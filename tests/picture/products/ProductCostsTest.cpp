@@ -450,3 +450,38 @@ TEST_F(CostsFixture, LineCostChangesStoreTheCostsOfEveryVariantTheyTouch) {
             << "the change moved the line's cost";
     }
 }
+
+namespace {
+
+// Another workstation changed a line after this one showed the product. A header save (only the
+// remark typed) stores the costs of the lines stored then, not those of the grid; an edit of the
+// line's cell over the value the grid showed is refused and writes nothing.
+TEST_F(CostsFixture, SavesAfterALineChangedElsewhereFollowTheStoredLines) {
+    exec("insert into ljxinxib(ljbh,ljmc,hsl) values('P1','P1',1)");
+    const int id = addProduct("AB1");
+    const int line = addPartLine(id, "P1", 5, 0, 0.2);
+    addProcessLine(id, "抛光", 0.3);
+    show("AB1");
+    costs.RecalcProductCost(true);
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update pjyyb set shul=6, cben=1.2 where lineid=:l", {{"l", line}});
+
+    page.findChild<QLineEdit*>("Edit81")->setText("备注");
+    page.saveCommand();
+    const float expected = page.editor().calculator().productCosts(0.3f, 1.2f, 0, 0).netCost;
+    EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(), expected, 1e-4);
+    EXPECT_EQ(value("select sming from bombiao where id=:id", {{"id", id}}).toString().trimmed(), "备注");
+
+    // The grid shows 6 now; the other workstation stores 7 before this one's edit arrives.
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
+    ASSERT_EQ(page.editor().partLines().field("shul").toInt(), 6);
+    testsql::exec(other.IBTransaction1, "update pjyyb set shul=7, cben=1.4 where lineid=:l", {{"l", line}});
+    responder.onMessage("您真的要修改这数据", ui::Button::Yes)
+        .onMessage("已被其他工作站修改", ui::Button::No);
+    page.commitLineEdit(2, "shul", "9");
+    EXPECT_TRUE(responder.wasShown("该配件行 已被其他工作站修改。"));
+    EXPECT_EQ(value("select shul from pjyyb where lineid=:l", {{"l", line}}).toInt(), 7);
+}
+
+} // namespace

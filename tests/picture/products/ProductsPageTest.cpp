@@ -460,3 +460,38 @@ TEST_F(ProductsPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// The product list's net cost follows the line commands that store it, and a deleted product is
+// no longer shown: the next product is, or an empty form once none is left.
+TEST_F(ProductsPageTest, TheListAndTheFormFollowLineEditsAndDeletions) {
+    rights.zkan = true;
+    addPart("P1", 2);
+    const int id = addProduct("D1");
+    addPartLineRow(id, "D1", "P1", 1, 0, 2);
+    show("D1");
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", value("select max(lineid) from pjyyb").toInt()));
+    page.RecalcProductCost = [&](bool) { exec("update bombiao set zong=12.5 where id=:id", {{"id", id}}); };
+    responder.onMessage("您真的要修改这数据？", ui::Button::Yes);
+    ASSERT_TRUE(page.commitLineEdit(2, "SHUL", "5"));
+    EXPECT_DOUBLE_EQ(page.editor().productList().field("zong").toDouble(), 12.5) << "the list's 净成本";
+
+    const int other = addProduct("D2");
+    addPartLineRow(other, "D2", "P1", 3, 0, 2);
+    responder.onMessage("是否删除当前产品资料", ui::Button::Yes);
+    const auto shownLines = [&] {
+        const db::Dataset& lines = page.editor().partLines();
+        return lines.isOpen() ? lines.rowCount() : 0;
+    };
+    show("D1");
+    page.deleteCurrent(1);
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "D2");
+    EXPECT_EQ(shownLines(), 1);
+    page.deleteCurrent(1);
+    EXPECT_EQ(count("select count(*) from bombiao"), 0);
+    EXPECT_NE(page.findChild<QLineEdit*>("Edit69")->text(), "D2") << "the deleted product is not shown";
+    EXPECT_EQ(shownLines(), 0) << "nor its line";
+}
+
+} // namespace

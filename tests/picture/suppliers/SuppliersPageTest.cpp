@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QLabel>
 #include <QTest>
@@ -222,6 +223,83 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     parts.bindChosenCompany();
     EXPECT_EQ(control<QComboBox>(parts, "ComboBox18")->currentText(), "G3");
     EXPECT_EQ(control<QListWidget>(parts, "PartNumberList")->item(1)->text(), "C-7");
+}
+
+// A number is bound only while it is bound as the list showed it: another workstation's bind (or
+// unbind) made since is kept, and the user is told what the number is bound to now.
+TEST_F(SuppliersPageTest, APartNumberBoundElsewhereSinceTheListIsNotBoundAgain) {
+    addPart("A1");
+    addPart("B1");
+    addSupplier("G1", "甲公司");
+    SupplierStore(data.IBTransaction1).addPartNumber("G1", "甲公司", "N-1");
+    exec("update gyslhdzb set wfbh='A1' where gyslh='N-1'");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    struct Case {
+        const char* elsewhere; // committed after the list was shown
+        const char* told;      // in the warning
+        const char* stored;    // wfbh afterwards
+    };
+    const Case cases[] = {
+        {"update gyslhdzb set wfbh='B1' where gyslh='N-1'", "现在绑定的是配件 B1", "B1"},
+        {"update gyslhdzb set wfbh=null where gyslh='N-1'", "现在未绑定任何配件", ""},
+    };
+    showPart("A1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        exec("update gyslhdzb set wfbh='A1' where gyslh='N-1'");
+        control<QComboBox>(parts, "ComboBox18")->clear();
+        responder.onInput("请输入要添加的供应商编号", "G1").once();
+        parts.addSupplierCode();
+        testsql::exec(other.IBTransaction1, c.elsewhere);
+        ui::Responder answers;
+        answers.onMessage("在列出之后已被其他工作站重新绑定", ui::Button::Ok);
+        parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
+        EXPECT_TRUE(answers.wasShown(QString::fromUtf8(c.told)));
+        EXPECT_NE(notice(), "绑定成功！");
+        EXPECT_EQ(text("select coalesce(wfbh,'') from gyslhdzb where gyslh='N-1'"),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+// The company list drops down on a double click of the supplier company field and stays down;
+// the notice that asks for a double click on the part-number list leaves the list free.
+TEST_F(SuppliersPageTest, TheCompanyListOpensDownAndTheNoticeLeavesThePartNumberListFree) {
+    addPart("A1");
+    addSupplier("G1", "甲公司");
+    SupplierStore(data.IBTransaction1).addPartNumber("G1", "甲公司", "N-1");
+    form->pageControl()->setCurrentWidget(&parts);
+    form->resize(1200, 800);
+    form->show();
+    QCoreApplication::processEvents();
+    showPart("A1");
+
+    auto* company = control<QComboBox>(parts, "edit48");
+    // A double click as the window system gives it: click, double click, and its release, which goes
+    // to a popup open by then.
+    QTest::mouseClick(company->lineEdit(), Qt::LeftButton);
+    QTest::mouseDClick(company->lineEdit(), Qt::LeftButton);
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::mouseRelease(popup ? popup : company->lineEdit(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* choice = control<QComboBox>(parts, "ComboBox27");
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_TRUE(choice->view()->isVisible()) << "dropped down";
+    choice->hidePopup();
+    choice->hide();
+
+    responder.onInput("请输入要添加的供应商编号", "G1");
+    parts.addSupplierCode();
+    auto* numbers = control<QListWidget>(parts, "PartNumberList");
+    ASSERT_TRUE(numbers && numbers->isVisible());
+    const QRect list(numbers->mapToGlobal(QPoint(0, 0)), numbers->size());
+    // The notice where the list shows, as a centred notice is on a small screen.
+    NoticeBox::instance()->move(list.topLeft());
+    numbers->hide();
+    control<QComboBox>(parts, "ComboBox18")->clear();
+    parts.addSupplierCode();
+    ASSERT_TRUE(NoticeBox::instance()->isVisible());
+    EXPECT_FALSE(NoticeBox::instance()->frameGeometry().intersects(list));
 }
 
 // The warehouse's supplier picker and the settings load read the same entries: by code, without

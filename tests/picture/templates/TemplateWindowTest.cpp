@@ -216,6 +216,26 @@ TEST_F(TemplateWindowTest, SavesAndDeletesFromAStaleWindow) {
     }
 }
 
+// After 修改保存 the window shows the lines as stored, another workstation's change of another line
+// too, and a second save does not put the old quantity back.
+TEST_F(TemplateWindowTest, ASecondSaveKeepsALineChangedElsewhereBeforeTheFirst) {
+    const int id = store->addTemplate({"套装", "", "", ""}, {{"AA-10001", 2}, {"B2", 5}});
+    window->showNewest();
+    list().locate("id", id);
+    clickListRow(list().currentRow());
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update MUBANMINGXI set SL=5 where CPBH='AA-10001'");
+
+    responder.onMessage("是否修改模版明细", ui::Button::Yes);
+    lineGrid()->setCell(1, 2, "6");
+    click("Button1");
+    EXPECT_EQ(lineGrid()->cell(1, 1), "5") << "the window shows what is stored";
+    lineGrid()->setCell(1, 2, "7");
+    click("Button1");
+    EXPECT_EQ(storedLines(id), (QStringList{"AA-10001|5", "B2|7"}));
+}
+
 TEST_F(TemplateWindowTest, TheListShowsTheTenNewestAllOrWhatTheSearchFinds) {
     for (int i = 1; i <= 12; ++i)
         exec("insert into MUBAN(ID,MBMC,JLSJ) values(:id,:name,:t)",
