@@ -1,4 +1,5 @@
 #include "reporthost/ReportHostWindow.h"
+#include "reporthost/StartModifiers.h"
 
 #include "Boxes.h"
 #include "DatasetModel.h"
@@ -129,7 +130,7 @@ int ReportHostWindow::tableReads() const {
 
 void ReportHostWindow::serveStartRequest(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
-        ServeRequest(ParseReportRequest(arguments.first(), QGuiApplication::queryKeyboardModifiers()));
+        ServeRequest(ParseReportRequest(arguments.first(), startModifiers()));
         return;
     }
     fallback_ = std::make_unique<ReportTableFallback>(data_.requestTable);

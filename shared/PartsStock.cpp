@@ -93,6 +93,15 @@ QString stockRecordText(const QString& code, const QString& colour) {
                          : code.trimmed() + QStringLiteral("（") + key + QStringLiteral("）");
 }
 
+QString inStockCondition(const QString& table) {
+    // The stock view (ljckbview) leaves these records out by the same mark.
+    return table + QStringLiteral(".ztai is distinct from '出库'");
+}
+
+QString inStockCondition() {
+    return inStockCondition(QStringLiteral("ljckb"));
+}
+
 PartsStock::PartsStock(db::Attachment& mainDatabase) : database_(mainDatabase) {}
 
 QString PartsStock::rowFailedText(int gridRow) {
@@ -133,9 +142,11 @@ ReceiptResult PartsStock::receive(const ReceiptHeader& header, const QList<Recei
 
             // The record is read under a lock: the new quantities are worked out from what it holds,
             // so a second workstation's receipt or issue in between must not be written over.
-            db::Statement findStock(transaction,
-                                    "select id,shul,danj,mpSHUL from ljckb where pjbh= :kh1 and "
-                                    "coalesce(BLGDD,'')=:kh2 order by id rows 1 for update with lock");
+            // A record marked deleted takes nothing: the part gets a record of its own again.
+            db::Statement findStock(transaction, "select id,shul,danj,mpSHUL from ljckb where pjbh= :kh1 and "
+                                                 "coalesce(BLGDD,'')=:kh2 and " +
+                                                     inStockCondition() +
+                                                     " order by id rows 1 for update with lock");
             db::Statement updateStock(transaction,
                                       "update ljckb set shul= :kh1,danj= :kh2,zong= :kh3,rksj=:kh4,rkbz=:kh5,"
                                       "mpSHUL=:kh6,BLGDD=:kh8 where id= :kh7");
@@ -296,9 +307,11 @@ ItemOutcome PartsStock::issue(const IssueHeader& header, const IssueItem& item, 
         unit.touching(recordText(item.code, item.colour));
         // The record is held until the item is booked: a second workstation issuing from it waits
         // for this one.
+        // The mark is read here, under the lock: a record deleted after the dialog listed it is
+        // no stock to issue from.
         db::Statement stock(transaction, "select id,shul,danj,mpshul,pjbh,pjpm,kcdw,dalei,zilei from ljckb "
-                                         "where pjbh= :kh1 and coalesce(BLGDD,'')= :kh2 order by id rows 1 "
-                                         "for update with lock");
+                                         "where pjbh= :kh1 and coalesce(BLGDD,'')= :kh2 and " +
+                                             inStockCondition() + " order by id rows 1 for update with lock");
         stock.setParam("kh1", item.code);
         stock.setParam("kh2", stockColourKey(item.colour));
         stock.execute();
@@ -371,7 +384,8 @@ QList<Withholding> PartsStock::withhold(Unit& unit, const QList<Withholding>& ch
     db::Statement update(unit.transaction,
                          "update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
                          "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
-                         "where PJBH = :code and coalesce(BLGDD, '') = :colour");
+                         "where PJBH = :code and coalesce(BLGDD, '') = :colour and " +
+                             inStockCondition());
     QList<Withholding> missing;
     for (const Withholding& change : changes) {
         if (change.blanks == 0 && change.finished == 0)
@@ -445,8 +459,9 @@ std::optional<QString> PartsStock::convertWithheld(const QList<Deduction>& deduc
     };
     try {
         runUnit(database_, [&](Unit& unit) {
-            db::Statement read(unit.transaction,
-                               "select shul, beiyong6 from LJCKB where id=:id for update with lock");
+            db::Statement read(unit.transaction, "select shul, beiyong6 from LJCKB where id=:id and " +
+                                                     inStockCondition(QStringLiteral("LJCKB")) +
+                                                     " for update with lock");
             db::Statement update(unit.transaction, "update LJCKB set beiyong6=beiyong6-:d,shul=shul-:d,"
                                                    "zong=(shul-:d)*danj where id=:id");
             for (const auto& [deduction, d] : taken) {

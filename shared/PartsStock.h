@@ -80,6 +80,12 @@ QString stockColourKey(const QString& colour);
 // The name of a stock record in a message: the part code, with its colour when it has one.
 QString stockRecordText(const QString& code, const QString& colour);
 
+// A stock record the warehouse page's Delete command marked ("出库", "删除") keeps its row for the
+// books, but is out of stock: no list, lookup, receipt, reservation or issue takes it. The
+// condition that keeps such records out, over the stock records of table (its name or alias).
+QString inStockCondition(const QString& table);
+QString inStockCondition(); // over ljckb
+
 // One item of an issue: part code, colour (empty for none) and the quantity as typed.
 struct IssueItem {
     QString code;

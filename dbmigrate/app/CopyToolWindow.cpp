@@ -26,6 +26,12 @@ namespace {
 
 const QString kPrompt = QStringLiteral("提示");
 
+const QString PurposeText = QStringLiteral(
+    "本工具把旧版数据库的数据逐表迁入按现行结构新建的空数据库（产品获得新编号，产品的配件和工序随之对应，"
+    "库存记录补上颜色）。数据复制到右边选中的表，该表须有源表的全部列。\n"
+    "两个现行结构的数据库之间不必逐表迁移：整个办公室搬家时，请关闭所有程序后复制整个办公室文件夹"
+    "（服务器上的数据库则先备份，再在新服务器上恢复）。");
+
 // The progress bar is redrawn at most this often, however fast the rows go.
 constexpr qint64 kProgressIntervalMs = 100;
 
@@ -92,27 +98,33 @@ CopyToolWindow::CopyToolWindow(QWidget* parent) : QWidget(parent) {
     commandEdit_ = new QLineEdit(this);
     commandEdit_->setObjectName(QStringLiteral("Edit1"));
 
+    // What the tool is for, and what it is not for, before anyone starts a copy.
+    auto* purpose = new QLabel(PurposeText, this);
+    purpose->setObjectName(QStringLiteral("PurposeLabel"));
+    purpose->setWordWrap(true);
+
     auto* grid = new QGridLayout(this);
-    grid->addWidget(openSourceButton_, 0, 0);
-    grid->addWidget(openTargetButton_, 0, 1);
-    grid->addWidget(sourceTables_, 1, 0);
-    grid->addWidget(targetTables_, 1, 1);
-    grid->addWidget(sourceRowCount_, 2, 0);
-    grid->addWidget(targetRowCount_, 2, 1);
+    grid->addWidget(purpose, 0, 0, 1, 2);
+    grid->addWidget(openSourceButton_, 1, 0);
+    grid->addWidget(openTargetButton_, 1, 1);
+    grid->addWidget(sourceTables_, 2, 0);
+    grid->addWidget(targetTables_, 2, 1);
+    grid->addWidget(sourceRowCount_, 3, 0);
+    grid->addWidget(targetRowCount_, 3, 1);
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(new QLabel(QStringLiteral("进度："), this));
     progressRow->addWidget(progressBar_, 1);
-    grid->addLayout(progressRow, 3, 0, 1, 2);
+    grid->addLayout(progressRow, 4, 0, 1, 2);
     auto* commandRow = new QHBoxLayout;
     commandRow->addWidget(copyButton_);
     commandRow->addWidget(removeButton_);
     commandRow->addWidget(skipDuplicatesBox_);
     commandRow->addStretch(1);
-    grid->addLayout(commandRow, 4, 0, 1, 2);
+    grid->addLayout(commandRow, 5, 0, 1, 2);
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(commandEdit_, 1);
     editRow->addWidget(commandButton_);
-    grid->addLayout(editRow, 5, 0, 1, 2);
+    grid->addLayout(editRow, 6, 0, 1, 2);
 
     connect(openSourceButton_, &QPushButton::clicked, this, &CopyToolWindow::openSource);
     connect(openTargetButton_, &QPushButton::clicked, this, &CopyToolWindow::openTarget);
@@ -223,7 +235,7 @@ void CopyToolWindow::migrateSelectedTable() {
         return;
 
     bool refused = false;
-    const QString failure = copySelectedTable(table, refused);
+    const QString failure = copySelectedTable(table, targetTable, refused);
     if (!failure.isEmpty()) {
         if (refused)
             ui::warning(failure, kPrompt, this);
@@ -236,11 +248,13 @@ void CopyToolWindow::migrateSelectedTable() {
     ui::information(QStringLiteral("迁移完成"), kPrompt, this);
 }
 
-QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
+QString CopyToolWindow::copySelectedTable(const QString& table, const QString& targetTable, bool& refused) {
     ui::WaitCursor wait;
     copyButton_->setEnabled(false);
     QString failure;
     try {
+        // The rows go into the table chosen, or nowhere: even an empty table is checked.
+        checkTargetTakes(source_.transaction(), target_.transaction(), table, targetTable);
         const qint64 rows = source_.rowCount(table);
         progressBar_->setRange(0, int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
         progressBar_->setValue(0);
@@ -255,7 +269,7 @@ QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
                 switched = fastCommits.switched();
                 if (switched)
                     target_.open(target_.database());
-                copyTable(source_.transaction(), target_.transaction(), table,
+                copyTable(source_.transaction(), target_.transaction(), table, targetTable,
                           [this, &shown, rows](qint64 copied) {
                               if (copied < rows && shown.elapsed() < kProgressIntervalMs)
                                   return;

@@ -35,7 +35,7 @@ private:
                       const QString& caption);
     void showRowCount(MigrationDatabase& database, QListWidget* list, QLabel* label);
     // Copies the table with the progress bar moving; returns the failure to report, or empty.
-    QString copySelectedTable(const QString& table, bool& refused);
+    QString copySelectedTable(const QString& table, const QString& targetTable, bool& refused);
     // Moves the bar and lets the window draw itself.
     void showProgress(qint64 rows);
 

@@ -17,7 +17,7 @@ bool isProductLineTable(const QString& table) {
 }
 
 InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns,
-                                     const QStringList& targetColumns) {
+                                     const QStringList& targetColumns, const QString& targetTable) {
     InsertStatement insert;
     const int k = int(columns.size());
     // Two databases of today's layout both name the picture TUPIAN.
@@ -44,10 +44,13 @@ InsertStatement BuildInsertStatement(const QString& table, const QStringList& co
             insert.parameterTargets = targets;
     }
     if (table == QLatin1String("BOMBIAO")) {
-        names << quotedIdentifier(QStringLiteral("ID"));
+        targets << QStringLiteral("ID");
+        names << quotedIdentifier(targets.back());
         values << QStringLiteral("GEN_ID(NEWID,1)");
     }
-    insert.sql = QStringLiteral("insert into ") + quotedIdentifier(table) + QLatin1Char('(') +
+    insert.targetColumns = targets;
+    insert.sql = QStringLiteral("insert into ") +
+                 quotedIdentifier(targetTable.isEmpty() ? table : targetTable) + QLatin1Char('(') +
                  names.join(QLatin1Char(',')) + QStringLiteral(") values(") + values.join(QLatin1Char(',')) +
                  QLatin1Char(')');
     return insert;

@@ -340,8 +340,60 @@ QString CopyError::message() const {
         .arg(reason_);
 }
 
+namespace {
+
+// The columns of the source table as "select *" gives them.
+QStringList sourceColumns(db::Statement& select) {
+    QStringList columns;
+    for (int i = 0; i < select.columnCount(); ++i)
+        columns << select.columnName(i);
+    return columns;
+}
+
+// The columns the copy writes: the source's, and for stock records the colour.
+QStringList insertColumnsOf(const QString& table, const QStringList& columns) {
+    QStringList insertColumns = columns;
+    if (const std::optional<ColourFill> fill = colourFill(table, columns); fill && fill->colourColumn < 0)
+        insertColumns << QStringLiteral("BLGDD");
+    return insertColumns;
+}
+
+void requireTargetTakes(const QString& sourceTable, const QString& targetTable, const InsertStatement& insert,
+                        const QStringList& present) {
+    if (present.isEmpty())
+        throw CopyRefused(QStringLiteral("目标数据库没有表%1，未迁移任何数据。").arg(targetTable));
+    QStringList missing;
+    for (const QString& column : insert.targetColumns)
+        if (!present.contains(column))
+            missing << column;
+    if (missing.isEmpty())
+        return;
+    throw CopyRefused(QStringLiteral("目标表%1没有源表%2的这些列：%3\n两张表的结构不同，未迁移任何数据。"
+                                     "请选择结构相同的目标表。")
+                          .arg(targetTable, sourceTable, missing.join(QStringLiteral("、"))));
+}
+
+} // namespace
+
+void checkTargetTakes(db::Transaction& source, db::Transaction& target, const QString& sourceTable,
+                      const QString& targetTable) {
+    db::Statement select(source, QStringLiteral("select * from ") + quotedIdentifier(sourceTable));
+    select.prepare();
+    const QStringList columns = sourceColumns(select);
+    const QStringList present = tableColumns(target, targetTable);
+    requireTargetTakes(
+        sourceTable, targetTable,
+        BuildInsertStatement(sourceTable, insertColumnsOf(sourceTable, columns), present, targetTable),
+        present);
+}
+
 qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& table,
                  const CopyProgress& progress) {
+    return copyTable(source, target, table, table, progress);
+}
+
+qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& table,
+                 const QString& targetTable, const CopyProgress& progress) {
     db::Statement select(source);
     std::unique_ptr<RowWriter> writer;
     std::vector<db::RawColumn> types;
@@ -351,13 +403,12 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
     try {
         select.setSql(QStringLiteral("select * from ") + quotedIdentifier(table));
         select.prepare();
-        QStringList columns;
-        for (int i = 0; i < select.columnCount(); ++i)
-            columns << select.columnName(i);
+        const QStringList columns = sourceColumns(select);
 
         if (table == QLatin1String("BOMBIAO") && columnIndex(columns, QStringLiteral("ID")) >= 0)
             throw CopyRefused(QStringLiteral("源数据库的BOMBIAO已有ID列，产品的ID要由目标数据库新生成，"
-                                             "未迁移任何数据。"));
+                                             "未迁移任何数据。\n源数据库已是现行结构：整个办公室搬家请复制"
+                                             "办公室文件夹，或备份数据库后在新处恢复。"));
         if (isProductLineTable(table) && columns.size() > 1) {
             const QString problems = productCodeProblems(source, target, table, columns[1]);
             if (!problems.isEmpty())
@@ -365,21 +416,21 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
         }
 
         fill = colourFill(table, columns);
-        QStringList insertColumns = columns;
         if (fill) {
-            if (fill->colourColumn < 0)
-                insertColumns << QStringLiteral("BLGDD");
             fill->colourParameter = fill->colourColumn >= 0 ? fill->colourColumn : int(columns.size());
             colours = std::make_unique<StockColour>(target);
         }
+        const QStringList present = tableColumns(target, targetTable);
         const InsertStatement statement =
-            BuildInsertStatement(table, insertColumns, tableColumns(target, table));
+            BuildInsertStatement(table, insertColumnsOf(table, columns), present, targetTable);
+        requireTargetTakes(table, targetTable, statement, present);
         parameterColumns = statement.parameterColumns;
         for (int c = 0; c < select.columnCount(); ++c)
             types.push_back(select.rawColumn(c));
-        const auto stored = storeColumns(target, table, statement, types, fill ? fill->colourParameter : -1);
+        const auto stored =
+            storeColumns(target, targetTable, statement, types, fill ? fill->colourParameter : -1);
         if (stored)
-            writer = std::make_unique<StoreWriter>(target, table, *stored);
+            writer = std::make_unique<StoreWriter>(target, targetTable, *stored);
         else
             writer = std::make_unique<InsertWriter>(target, statement.sql);
         select.execute();
@@ -449,7 +500,7 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
     try {
         // The insert keeps the table in use; the generators are altered without it.
         writer.reset();
-        catchUpKeyGenerators(target, table);
+        catchUpKeyGenerators(target, targetTable);
     } catch (const std::exception& failure) {
         throw CopyError(table, row, row, reasonOf(failure));
     }

@@ -43,15 +43,24 @@ private:
 // Called after each copied row with the number of rows copied so far.
 using CopyProgress = std::function<void(qint64 rowsCopied)>;
 
-// Copies every row of table (as the server names it) from the source into the same table of the
-// target, with the insert of BuildInsertStatement. The source rows stream through one cursor,
-// read ahead on a thread of their own while the target inserts (the source transaction belongs to
-// that thread until copyTable returns); the insert is prepared once. The target commits (retaining) after rows 99, 199, ... and at the
-// end, the source at the end. Stock records (LJCKB) that come without a colour get their part's.
-// Afterwards the generators of the table's keys are moved past the copied keys
+// Copies every row of sourceTable (as the server names it) from the source into targetTable of
+// the target, with the insert of BuildInsertStatement (whose rules go by the source table). A
+// target table that cannot take the rows is refused first (checkTargetTakes). The source rows stream through
+// one cursor, read ahead on a thread of their own while the target inserts (the source transaction belongs to
+// that thread until copyTable returns); the insert is prepared once. The target commits (retaining) after
+// rows 99, 199, ... and at the end, the source at the end. Stock records (LJCKB) that come without a colour
+// get their part's. Afterwards the generators of the table's keys are moved past the copied keys
 // (catchUpKeyGenerators).
 // Returns the number of rows copied; throws CopyRefused or CopyError.
+qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& sourceTable,
+                 const QString& targetTable, const CopyProgress& progress = {});
+// Into the table of the same name.
 qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& table,
                  const CopyProgress& progress = {});
+
+// Throws CopyRefused, with nothing written, when targetTable is not in the target or lacks a
+// column the copy of sourceTable writes: the rows go into the table chosen or nowhere.
+void checkTargetTakes(db::Transaction& source, db::Transaction& target, const QString& sourceTable,
+                      const QString& targetTable);
 
 } // namespace dbmigrate

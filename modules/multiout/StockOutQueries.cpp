@@ -1,5 +1,6 @@
 #include "modules/multiout/StockOutQueries.h"
 
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -20,9 +21,9 @@ StockOutQueries::StockOutQueries(db::Transaction& transaction, bool blanks)
 StockOutQueries::~StockOutQueries() = default;
 
 QStringList StockOutQueries::codesStartingWith(const QString& typed) {
-    db::Statement lookup(
-        transaction_,
-        sqlText("select distinct pjbh from ljckb where pjbh starting with :kh1 order by pjbh rows 25"));
+    db::Statement lookup(transaction_,
+                         sqlText("select distinct pjbh from ljckb where pjbh starting with :kh1 and ") +
+                             stock::inStockCondition() + sqlText(" order by pjbh rows 25"));
     lookup.setParam(sqlText("kh1"), typed);
     lookup.execute();
     QStringList codes;
@@ -35,8 +36,8 @@ QStringList StockOutQueries::codesStartingWith(const QString& typed) {
 QList<PartStock> StockOutQueries::partRecords(const QString& code) {
     db::Statement records(
         transaction_,
-        sqlText("select pjbh,pjpm,kcdw,shul,mpshul,coalesce(blgdd,'') from ljckb where pjbh= :kh1 "
-                "order by blgdd,id"));
+        sqlText("select pjbh,pjpm,kcdw,shul,mpshul,coalesce(blgdd,'') from ljckb where pjbh= :kh1 and ") +
+            stock::inStockCondition() + sqlText(" order by blgdd,id"));
     records.setParam(sqlText("kh1"), code);
     records.execute();
     QList<PartStock> result;
@@ -62,11 +63,13 @@ QList<OrderProductLine> StockOutQueries::orderLines(const QString& orderId) {
 QList<ProductPart> StockOutQueries::productParts(const QString& product) {
     if (!productParts_)
         productParts_ = std::make_unique<db::Statement>(
-            transaction_, sqlText("select PJBH,SHUL,PJMC,DANWEI,coalesce(YANSE,''),(select sum(") +
-                              (blanks_ ? sqlText("mpshul") : sqlText("shul")) +
-                              sqlText(") from ljckb where pjbh=pjyyb.pjbh and "
-                                      "coalesce(blgdd,'')=coalesce(pjyyb.yanse,'')) from "
-                                      "pjyyb where cpbh = :kh1 and MASKCODE=2147483647 order by lineid"));
+            transaction_,
+            sqlText("select PJBH,SHUL,PJMC,DANWEI,coalesce(YANSE,''),(select sum(") +
+                (blanks_ ? sqlText("mpshul") : sqlText("shul")) +
+                sqlText(") from ljckb where pjbh=pjyyb.pjbh and "
+                        "coalesce(blgdd,'')=coalesce(pjyyb.yanse,'') and ") +
+                stock::inStockCondition() +
+                sqlText(") from pjyyb where cpbh = :kh1 and MASKCODE=2147483647 order by lineid"));
     db::Statement& parts = *productParts_;
     parts.setParam(sqlText("kh1"), product);
     parts.execute();

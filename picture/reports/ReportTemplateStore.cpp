@@ -20,6 +20,8 @@ const QString TemplateExtension = QStringLiteral("fr3");
 QString cause(const db::Error& error) {
     if (error.isStringTruncation())
         return QStringLiteral("名称太长");
+    if (error.isLockConflict())
+        return QStringLiteral("另一个工作站正在保存报表，服务器上的报表没有改变，请稍后重试");
     return error.message();
 }
 
@@ -92,14 +94,16 @@ ReportTemplateStore::UploadResult ReportTemplateStore::upload(const QString& fol
     try {
         transaction.run(
             [&] {
-                // Only the templates the folder brings are replaced; the others stay stored.
-                db::Statement remove(transaction, QStringLiteral("delete from tupianb where bianh = :kh1"));
+                // The folder's set takes the place of the stored one: a template removed here is
+                // no longer handed to the other workstations. The pictures share the table.
+                db::Statement remove(transaction,
+                                     QStringLiteral("delete from tupianb where bianh starting with :prefix"));
+                remove.setParam(QStringLiteral("prefix"), QString::fromLatin1(KeyPrefix));
+                remove.execute();
                 db::Statement insert(transaction,
                                      QStringLiteral("INSERT INTO tupianb(bianh,tupian) values (:kh1,:hh2)"));
                 for (const Template& item : templates) {
                     current = QFileInfo(item.file).fileName();
-                    remove.setParam(QStringLiteral("kh1"), item.key);
-                    remove.execute();
                     insert.setParam(QStringLiteral("kh1"), item.key);
                     insert.setParam(QStringLiteral("hh2"), item.bytes);
                     insert.execute();

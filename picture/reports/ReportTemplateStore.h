@@ -20,10 +20,10 @@ public:
         int count = 0;
         QString failure; // names the file and the cause when nothing was stored
     };
-    // Stores the folder's .fr3 files, each in place of a stored template of the same name; stored
-    // templates the folder does not hold stay. All files in one unit of work, so a file that
-    // cannot be read or stored leaves the stored set as it was. A folder without a template (or
-    // without the folder) stores nothing and says so.
+    // Stores the folder's .fr3 files in place of the stored set: stored templates the folder does
+    // not hold are removed. All in one unit of work, so a file that cannot be read or stored (or
+    // another workstation's upload at the same time) leaves the stored set as it was. A folder
+    // without a template (or without the folder) stores nothing and says so.
     UploadResult upload(const QString& folder);
 
     struct RestoreResult {

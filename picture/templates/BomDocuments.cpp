@@ -1,9 +1,10 @@
 #include "picture/templates/BomDocuments.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "AppFolder.h"
 #include "BomPartsText.h"
@@ -15,8 +16,8 @@
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
 #include "Transaction.h"
-#include "picture/core/PictureDatabase.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/PictureDatabase.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/ProductEditor.h"
 
@@ -86,8 +87,11 @@ QString BomDocuments::flowSheetPath(const QString& code) {
     for (QChar& c : name)
         if (!c.isLetterOrNumber() && c != '-' && c != '_')
             c = '_';
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-        .filePath(QStringLiteral("流程单-%1.xlsx").arg(name));
+    // Kept with the office's other documents, one file per sheet made: a sheet made again does
+    // not write over one the user may have worked on.
+    return AppFolder::documentsFolder() +
+           QStringLiteral("流程单-%1-%2.xlsx")
+               .arg(name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz")));
 }
 
 void BomDocuments::Excel1Click() {
@@ -180,17 +184,21 @@ void BomDocuments::FillExcelFlowSheet(const QString& code, const QString& templa
         ShowNotice(QStringLiteral("图片数据库打开失败！"));
     }
     sheet::TemplateWorkbook workbook;
-    if (!workbook.open(templatePath, flowSheetPath(code))) {
+    const QString path = flowSheetPath(code);
+    if (!workbook.open(templatePath, path)) {
         ui::error(QStringLiteral("流程单无法生成：") + workbook.error(), QStringLiteral("错误"));
         return;
     }
     fillFlowSheet(workbook, values);
     if (!workbook.save()) {
         ui::error(QStringLiteral("流程单无法生成：") + workbook.error(), QStringLiteral("错误"));
+        // No half-made sheet stays among the documents.
+        QFile::remove(path);
         return;
     }
+    // The sheet is made and kept: without a spreadsheet program the user is told where it is.
     if (!sheet::openInSpreadsheetProgram(workbook.targetPath()))
-        ui::error(QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!"), QStringLiteral("错误"));
+        ui::information(sheet::workbookKeptText(workbook.targetPath()), QStringLiteral("提示"));
 }
 
 } // namespace picture

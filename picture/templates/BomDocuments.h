@@ -55,7 +55,8 @@ public:
     // column's width.
     static void fillFlowSheet(sheet::TemplateWorkbook& workbook, const FlowSheetValues& values);
 
-    // Where the filled flow sheet of a product is written: the user's temporary folder.
+    // Where the filled flow sheet of a product is written: a new file in the office's documents
+    // folder, named for the product and the time.
     static QString flowSheetPath(const QString& code);
 
 private:

@@ -46,6 +46,8 @@ QList<IssueItem> parseStockOutItems(const QString& text) {
 
 QString IssueSummary::notice() const {
     QString text = QStringLiteral("出库完毕！本单出库：%1 款。").arg(booked);
+    if (booked > 0 && !number.isEmpty())
+        text += QStringLiteral("单号：") + number;
     if (!failure.isEmpty())
         text += QStringLiteral("\n一个错误，意外的错误。请重试一下：") + failure;
     for (const QString& refusal : refusals)
@@ -141,8 +143,8 @@ IssueSummary PartsIssue::issueAll(const IssueHeader& given, const QList<IssueIte
 
 QList<WithheldRow> PartsIssue::withheldStock() {
     db::Transaction transaction(database_, db::Transaction::Mode::ReadOnly);
-    db::Statement rows(transaction,
-                       "select id,pjbh,BLGDD,shul,beiyong6 from LJCKB where beiyong6>0 order by id");
+    db::Statement rows(transaction, "select id,pjbh,BLGDD,shul,beiyong6 from LJCKB where beiyong6>0 and " +
+                                        stock::inStockCondition(QStringLiteral("LJCKB")) + " order by id");
     rows.execute();
     QList<WithheldRow> result;
     while (rows.next())

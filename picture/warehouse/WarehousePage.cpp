@@ -859,9 +859,14 @@ bool WarehousePage::issueItems(int stockKind) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
         return false;
     }
-    // The number is taken when the first item is booked: a dialog left, or items all refused,
-    // use none.
-    documentNumberEdit_->clear();
+    // The dialog prints the slip with the issue's number, so the number is drawn before it
+    // shows; one that booked nothing is kept for the next issue.
+    const QDate today = QDate::currentDate();
+    if (unusedIssueNumber_.isEmpty() || unusedIssueDay_ != today) {
+        unusedIssueNumber_ = PartsIssue(context_.data->IBDatabase1).drawIssueNumber(today);
+        unusedIssueDay_ = today;
+    }
+    documentNumberEdit_->setText(unusedIssueNumber_);
     const std::optional<QString> items = runIssueModule(stockKind);
     if (!items || items->isEmpty())
         return false;
@@ -869,8 +874,13 @@ bool WarehousePage::issueItems(int stockKind) {
     {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
-        summary = issue.issueAll(issueHeader(stockKind), parseStockOutItems(*items));
+        IssueHeader header = issueHeader(stockKind);
+        header.number = unusedIssueNumber_;
+        header.date = unusedIssueDay_;
+        summary = issue.issueAll(header, parseStockOutItems(*items));
     }
+    if (summary.booked > 0)
+        unusedIssueNumber_.clear();
     reopenStockList();
     ShowNotice(summary.notice());
     documentNumberEdit_->setFocus();

@@ -212,6 +212,10 @@ private:
     QListWidget* partList_;     // parts matching the typed code
     QListWidget* supplierList_; // suppliers matching the pinyin initials typed into Edit87
     grid::DataGrid* stockGrid_; // stock list
+    // The number drawn for a multi-item issue that booked nothing yet (a dialog left, every item
+    // refused): the workstation's next issue of that day takes it, so that leaving uses none up.
+    QString unusedIssueNumber_;
+    QDate unusedIssueDay_;
 };
 
 } // namespace picture

@@ -16,6 +16,8 @@ const QString StockListColumns = QStringLiteral(
     "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS");
 const QString StockListSql =
     StockListColumns + QStringLiteral(" from ljckb left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
+// Records marked deleted are out of stock and out of every list.
+const QString InStock = QStringLiteral(" where ") + stock::inStockCondition();
 
 // The warehouse typed or chosen, compared as a text of any length: a name longer than the column
 // matches no record instead of failing.
@@ -37,16 +39,16 @@ WarehouseStore::WarehouseStore(db::Transaction& transaction)
 
 void WarehouseStore::openReceiptsOf(const QDate& day) {
     stockList.close();
-    stockList.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
+    stockList.setSql(StockListSql + InStock + QStringLiteral(" and rksj=:rk"));
     stockList.setParam("rk", day);
     stockList.open();
 }
 
 void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse) {
     stockList.close();
-    stockList.setSql(StockListSql +
-                     (onlyWarehouse ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
-                                    : QStringLiteral(" where ljckb.rksj=:rk")));
+    stockList.setSql(StockListSql + InStock +
+                     (onlyWarehouse ? QStringLiteral(" and ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
+                                    : QStringLiteral(" and ljckb.rksj=:rk")));
     stockList.setParam("rk", day);
     if (onlyWarehouse)
         stockList.setParam("ckh", warehouse);
@@ -56,8 +58,8 @@ void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, 
 
 void WarehouseStore::openAll(const QString& warehouse, bool onlyWarehouse) {
     stockList.close();
-    stockList.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam
-                                   : StockListSql);
+    stockList.setSql(onlyWarehouse ? StockListSql + InStock + QStringLiteral(" and ckh=") + WarehouseParam
+                                   : StockListSql + InStock);
     if (onlyWarehouse)
         stockList.setParam("ckh", warehouse);
     stockList.open();
@@ -77,13 +79,14 @@ QString WarehouseStore::stockAlertSql(AlertLimit limit) {
     // records get their part, and every stock record would still be listed.
     // The grid's columns as the stock list has them, and the part's own after them.
     return StockListColumns +
-           QStringLiteral(
-               ",ljxinxib.* from ljckb join ljxinxib on ljckb.pjbh=ljxinxib.ljbh where ljckb.SHUL<=") +
+           QStringLiteral(",ljxinxib.* from ljckb join ljxinxib on ljckb.pjbh=ljxinxib.ljbh") + InStock +
+           QStringLiteral(" and ljckb.SHUL<=") +
            (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd"));
 }
 
 QString WarehouseStore::partsAlertSql(AlertLimit limit) {
-    return QStringLiteral("select * from ljxinxib join ljckb on ljckb.pjbh=ljxinxib.ljbh where ") +
+    return QStringLiteral("select * from ljxinxib join ljckb on ljckb.pjbh=ljxinxib.ljbh") + InStock +
+           QStringLiteral(" and ") +
            (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd")) +
            QStringLiteral(">=ljckb.SHUL");
 }

@@ -12,6 +12,7 @@
 #include "WorkstationSettings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -436,19 +437,41 @@ void BarcodeLabelDialog::pause(int milliseconds) {
 bool BarcodeLabelDialog::SingleRowPrintBM(int row) {
     ui::WaitCursor hourglass;
     QString error;
+    const WorkstationSettings settings;
+    const QString port = zebraPort(settings);
     const bool printed =
-        printZebraRow(layout_, zebraPort(WorkstationSettings()), labelGrid_->cell(CodeColumn, row),
-                      labelGrid_->cell(PriceColumn, row), rowQuantity(row), compensation(), row, &error);
-    if (!printed)
+        printZebraRow(layout_, port, labelGrid_->cell(CodeColumn, row), labelGrid_->cell(PriceColumn, row),
+                      rowQuantity(row), compensation(), row, &error);
+    if (!printed) {
+        // A port that takes no job is mended in the settings file: say which file and which line.
+        if (error.contains(port) || error.contains(QStringLiteral("打印机端口")))
+            error += QStringLiteral("\n斑马条码机的端口在设置文件 %1 中设置（文件没有时新建它），"
+                                    "LPT1= 后写条码机的设备路径，网络条码机写“地址:端口”：\n\n"
+                                    "[Printers]\nLPT1=/dev/usb/lp0")
+                         .arg(QDir::toNativeSeparators(settings.filePath()));
         ui::error(error, QString(), this);
+    }
     return printed;
+}
+
+bool BarcodeLabelDialog::refuseRowWithoutProduct(int row) {
+    if (printer() == LabelPrinter::Zebra)
+        return false;
+    const QString code = labelGrid_->cell(CodeColumn, row);
+    const bool found = store_.productPrice(code, false).has_value();
+    store_.commit();
+    if (found)
+        return false;
+    ui::information(QStringLiteral("第：%1 行的产品编号 %2 不存在！请更正后再打印。").arg(row).arg(code),
+                    QString(), this);
+    return true;
 }
 
 QString BarcodeLabelDialog::tscFilePath() {
     return AppFolder::findFile(QStringLiteral("fr3_files/data.asc"));
 }
 
-void BarcodeLabelDialog::QueueLabelRow(int row) {
+bool BarcodeLabelDialog::QueueLabelRow(int row) {
     const QString code = labelGrid_->cell(CodeColumn, row);
     const QString price = labelGrid_->cell(PriceColumn, row);
     const int quantity = rowQuantity(row);
@@ -457,23 +480,28 @@ void BarcodeLabelDialog::QueueLabelRow(int row) {
         QStringList lines = gbktextfile::readLines(path).value_or(QStringList());
         if (!lines.isEmpty() && lines.back().isEmpty())
             lines.removeLast();
-        if (const auto fields = store_.labelFields(code, price)) {
-            QStringList quoted;
-            for (const QString& field : *fields)
-                quoted.append('"' + field + '"');
-            for (int i = 0; i < quantity; ++i)
-                lines.append(quoted.join(','));
+        const auto fields = store_.labelFields(code, price);
+        if (!fields) {
+            store_.commit();
+            return false;
         }
+        QStringList quoted;
+        for (const QString& field : *fields)
+            quoted.append('"' + field + '"');
+        for (int i = 0; i < quantity; ++i)
+            lines.append(quoted.join(','));
         QByteArray bytes;
         for (const QString& line : lines)
             bytes += gbk::encode(line) + "\r\n";
         QString error;
         if (!gbktextfile::replace(path, bytes, &error))
             throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(path, error).toStdString());
-    } else {
-        store_.queueRows(jobKey_, code, price, quantity);
+    } else if (!store_.queueRows(jobKey_, code, price, quantity)) {
+        store_.commit();
+        return false;
     }
     store_.commit();
+    return true;
 }
 
 QString BarcodeLabelDialog::reportRequest(int printType) const {
@@ -536,6 +564,10 @@ void BarcodeLabelDialog::printAllRows() {
             return;
         }
     }
+    // A label without its product would come out empty; the rows stay to be mended.
+    for (int row : labelRows)
+        if (refuseRowWithoutProduct(row))
+            return;
     if (!options_.moduleBuild) {
         for (int row : labelRows) {
             const QString price = labelGrid_->cell(PriceColumn, row);
@@ -563,8 +595,11 @@ void BarcodeLabelDialog::printAllRows() {
                 }
                 if (index + 1 < labelRows.size())
                     pause(zebraPause_);
-            } else {
-                QueueLabelRow(row);
+            } else if (!QueueLabelRow(row)) {
+                // Deleted since it was checked.
+                refuseRowWithoutProduct(row);
+                complete = false;
+                break;
             }
         }
         if (complete && printer() != LabelPrinter::Zebra)
@@ -576,13 +611,17 @@ void BarcodeLabelDialog::printAllRows() {
         setRows({});
 }
 
-void BarcodeLabelDialog::printRowAlone(int row) {
-    if (printer() == LabelPrinter::Zebra) {
-        SingleRowPrintBM(row);
-        return;
+bool BarcodeLabelDialog::printRowAlone(int row) {
+    if (printer() == LabelPrinter::Zebra)
+        return SingleRowPrintBM(row);
+    if (refuseRowWithoutProduct(row))
+        return false;
+    if (!QueueLabelRow(row)) {
+        refuseRowWithoutProduct(row);
+        return false;
     }
-    QueueLabelRow(row);
     StartLabelJob();
+    return true;
 }
 
 void BarcodeLabelDialog::printSelectedRow() {
@@ -600,7 +639,8 @@ void BarcodeLabelDialog::printAndRemoveFirstRow() {
     for (int row = labelGrid_->fixedRows(); row < labelGrid_->rowCount(); ++row) {
         if (labelGrid_->cell(CodeColumn, row).isEmpty())
             continue;
-        printRowAlone(row);
+        if (!printRowAlone(row))
+            return;
         for (int column = 0; column < 3; ++column)
             labelGrid_->setCell(column, row, QString());
         refreshLabelCount();

@@ -76,9 +76,14 @@ private:
     void buildControls();
     void readPriceSettings();
     bool SingleRowPrintBM(int row);
-    void QueueLabelRow(int row);
+    // false when the row's product is not there (nothing queued).
+    bool QueueLabelRow(int row);
     void StartLabelJob();
-    void printRowAlone(int row);
+    // false when nothing was printed (said to the user).
+    bool printRowAlone(int row);
+    // The laser, TSC and general labels are filled from the product: a row whose code names none
+    // is said, and true returned.
+    bool refuseRowWithoutProduct(int row);
     QString labelPrice(const QString& code);
     void codeKeyPress(QChar& key);
     void gridKeyDown(int& key, Qt::KeyboardModifiers modifiers);

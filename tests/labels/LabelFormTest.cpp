@@ -191,6 +191,33 @@ TEST_F(LabelFormTest, TscFileHasALinePerLabel) {
     EXPECT_EQ(recorder.programs()[0].arguments, QStringList{QFileInfo(file).absoluteFilePath()});
 }
 
+// A row whose code names no product prints nothing on the printers that fill the label from the
+// product, says so and keeps every row; nothing is stored, queued or started.
+TEST_F(LabelFormTest, ARowWithoutItsProductIsSaidAndKept) {
+    for (const LabelPrinter kind : {LabelPrinter::Laser, LabelPrinter::Tsc}) {
+        SCOPED_TRACE(int(kind));
+        form->choosePrinter(kind);
+        responder.onMessage(QStringLiteral("行的产品编号 ZZ-9999 不存在"), ui::Button::Ok);
+        form->setRows({{"AB-00123", "15", "2"}, {"ZZ-9999", "8", "1"}});
+        form->printAllRows();
+        EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的产品编号 ZZ-9999 不存在")));
+        ASSERT_EQ(form->rows().size(), 2);
+        EXPECT_EQ(form->rows()[1].code, "ZZ-9999") << "the row stays to be mended";
+        EXPECT_FALSE(storedPrice("AB-00123").isValid());
+        EXPECT_EQ(jobRows(form->jobKey()), 0);
+        EXPECT_FALSE(QFile::exists(BarcodeLabelDialog::tscFilePath()));
+
+        // 打印并删除首行 with the unknown row first: the row stays.
+        form->setRows({{"ZZ-9999", "8", "1"}, {"AB-00123", "15", "2"}});
+        form->printAndRemoveFirstRow();
+        EXPECT_TRUE(responder.wasShown(QStringLiteral("第：1 行的产品编号 ZZ-9999 不存在")));
+        ASSERT_FALSE(form->rows().isEmpty());
+        EXPECT_EQ(form->rows()[0].code, "ZZ-9999");
+        EXPECT_TRUE(recorder.programs().isEmpty());
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
 TEST_F(LabelFormTest, ZebraRowsGoToThePortOneJobEach) {
     PrinterPipe printer(office.path("lp0"));
     ASSERT_TRUE(printer.isOpen());
@@ -223,6 +250,10 @@ TEST_F(LabelFormTest, ZebraWithoutPrinterSaysThePortAndKeepsTheRows) {
         form->setRows({{"AB-00123", "12.5", "10"}, {"BA-00999", "3.0", "1"}});
         form->printAllRows();
         EXPECT_TRUE(responder.wasShown(port)) << port.toStdString();
+        // Where the port is set, as the TSC printer's message says it.
+        EXPECT_TRUE(responder.wasShown(QDir::toNativeSeparators(office.path("omrane.ini")) +
+                                       QStringLiteral(" 中设置")));
+        EXPECT_TRUE(responder.wasShown("[Printers]\nLPT1="));
         EXPECT_EQ(form->rows().size(), 2) << "the rows stay to print again";
         EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
     }

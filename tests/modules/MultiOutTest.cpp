@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -9,11 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "PartsStock.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "StringGrid.h"
@@ -62,6 +65,11 @@ protected:
         return statement.next() ? statement.value(0).toDouble() : -1;
     }
     QString notice() const { return NoticeBox::instance()->text(); }
+    QString bookedNumber() {
+        db::Statement statement(data.IBTransaction1, "select max(ckdh) from ckckb");
+        statement.execute();
+        return statement.next() ? statement.value(0).toString().trimmed() : QString();
+    }
 
     // Runs the issue; user works the dialog once it shows, then anything still open is closed.
     bool issue(const std::function<void(QDialog&)>& user, int kind = QualifiedParts) {
@@ -120,7 +128,7 @@ TEST_F(MultiOutTest, TwoColourRecordsFillTwoRowsAndAreIssued) {
     });
     EXPECT_EQ(rows, (QStringList{QStringLiteral("P1|5|红"), QStringLiteral("P1|3|蓝")}));
     EXPECT_TRUE(booked);
-    EXPECT_EQ(notice(), QStringLiteral("出库完毕！本单出库：2 款。"));
+    EXPECT_EQ(notice(), QStringLiteral("出库完毕！本单出库：2 款。单号：") + bookedNumber());
     EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
     EXPECT_DOUBLE_EQ(value("select count(*) from ljckb where id=2"), 0);
     EXPECT_DOUBLE_EQ(value("select count(distinct ckdh) from ckckb"), 1);
@@ -215,8 +223,18 @@ TEST_F(MultiOutTest, CloseBoxBooksNothingAndAnEmptyApplicantIsRefusedFirst) {
     EXPECT_FALSE(booked);
     EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
     EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
-    // An issue takes its number when it books its first item: a box closed uses none up.
-    EXPECT_EQ(page.findChild<QLineEdit*>("Edit41")->text(), QString());
+    // The number drawn for the slip stays in Edit41, and the next issue takes it: a box closed
+    // uses none up.
+    const QString drawn = page.findChild<QLineEdit*>("Edit41")->text();
+    EXPECT_EQ(drawn, QDate::currentDate().toString("yyyyMMdd") + "0001");
+    responder.onMessage(QStringLiteral("确认要把这些配件出库吗？"), ui::Button::Yes);
+    EXPECT_TRUE(issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        enter(grid, 0, 1, "P1");
+        grid.setCell(5, 1, "1");
+        click(dialog, "Button1");
+    }));
+    EXPECT_EQ(bookedNumber(), drawn);
 
     page.findChild<QComboBox*>("ComboBox17")->setEditText(QString());
     EXPECT_FALSE(page.issueItems());
@@ -243,6 +261,64 @@ TEST_F(MultiOutTest, PrintWithoutPrinterSaysWhereThePdfIs) {
     const QString pdf = QDir(office.path("pdf")).absoluteFilePath(pdfs.first());
     EXPECT_TRUE(responder.wasShown(QDir::toNativeSeparators(pdf))) << "the notice names the file";
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+
+    // The slip and the closing notice carry the number the issue was booked under.
+    const QString number = bookedNumber();
+    ASSERT_EQ(number, QDate::currentDate().toString("yyyyMMdd") + "0001");
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString slip = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(slip.contains(QStringLiteral("单号：") + number)) << slip.toStdString();
+    EXPECT_EQ(notice(), QStringLiteral("出库完毕！本单出库：1 款。单号：") + number);
+}
+
+// A stock record deleted on the warehouse page (marked "出库" / "删除", its row kept) is out of
+// stock: the stock list, the dialog's lookup and the issue all pass it by.
+TEST_F(MultiOutTest, ARecordMarkedDeletedIsNeitherListedNorOfferedNorIssued) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj,rksj,ztai) "
+         "values(1,'D4004','扣子','个','金',20,2,current_date,'在库')");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj,rksj,ztai) "
+         "values(2,'D4005','扣子','个','金',3,2,current_date,'在库')");
+    ASSERT_TRUE(stock::PartsStock(data.IBDatabase1).markDeleted(1));
+    responder.onMessage(QStringLiteral("仓库查无此货"), ui::Button::Ok);
+    data.IBTransaction1.commitRetaining();
+
+    page.findChild<QCheckBox*>("CheckBox17")->setChecked(false); // every warehouse
+    page.ActivateWarehousePage();
+    QStringList listed;
+    for (int row = 0; row < page.stockList().rowCount(); ++row)
+        listed << page.stockList().value(row, "pjbh").toString().trimmed();
+    EXPECT_EQ(listed, QStringList{"D4005"});
+
+    QStringList offered;
+    QString stockShown;
+    issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        grid.selectCell(0, 1);
+        grid.setFocus();
+        QTest::keyClick(&grid, 'D');
+        if (auto* lookup = dialog.findChild<QListWidget*>()) {
+            for (int i = 0; i < lookup->count(); ++i)
+                offered << lookup->item(i)->text();
+            lookup->hide();
+        }
+        enter(grid, 0, 1, "D4004");
+        stockShown = grid.cell(3, 1);
+    });
+    EXPECT_EQ(offered, QStringList{"D4005"});
+    EXPECT_TRUE(stockShown.isEmpty()) << stockShown.toStdString();
+
+    // An item listed before the record was deleted finds no stock when it is booked.
+    IssueHeader header;
+    header.number = "202603050001";
+    header.applicant = QStringLiteral("李四");
+    header.date = QDate::currentDate();
+    const IssueSummary summary =
+        PartsIssue(data.IBDatabase1).issueAll(header, parseStockOutItems(QStringLiteral("D4004;金^5@")));
+    EXPECT_EQ(summary.booked, 0);
+    EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 20);
+    EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
 }
 
 } // namespace

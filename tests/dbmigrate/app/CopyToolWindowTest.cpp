@@ -161,6 +161,44 @@ TEST_F(CopyToolWindowTest, AnEmptyTableLeavesBothLists) {
     EXPECT_EQ(newData.count("ckrkb"), 0);
 }
 
+// Two tables of different names: the copy goes into the table chosen on the right when its
+// columns take the rows, and is refused before writing otherwise, the table staying listed (an
+// empty source table as well). The window says what the tool is for and how an office moves.
+TEST_F(CopyToolWindowTest, ADifferentTargetTableTakesTheRowsOrIsRefused) {
+    Connection(sourceParams)
+        .script("CREATE TABLE FUZUXINXI (name VARCHAR(32), text VARCHAR(60));"
+                "CREATE TABLE LEERE (name VARCHAR(32)); commit;");
+    oldData.exec("insert into FUZUXINXI(name, text) values('ckh', '甲')");
+    const qint64 settings = newData.count("fuzuxinxi");
+    openBoth();
+    const QString purpose = control<QLabel>("PurposeLabel")->text();
+    EXPECT_TRUE(purpose.contains(QStringLiteral("旧版数据库")) && purpose.contains(QStringLiteral("备份")))
+        << purpose.toStdString();
+
+    for (const char* from : {"FUZUXINXI", "LEERE"}) {
+        SCOPED_TRACE(from);
+        select(sourceList(), from);
+        select(targetList(), "CKCKB");
+        ui::Responder responder;
+        responder.onMessage("源数据库名和目标库不一致，是否继续？", ui::Button::Yes)
+            .onMessage(QStringLiteral("确定迁移数据？") + from, ui::Button::Yes)
+            .onMessage("目标表CKCKB没有源表", ui::Button::Ok);
+        click("Button3");
+        EXPECT_TRUE(responder.wasShown("目标表CKCKB没有源表"));
+        EXPECT_FALSE(responder.wasShown("迁移完成"));
+        EXPECT_TRUE(names(sourceList()).contains(from));
+    }
+    EXPECT_EQ(newData.count("ckckb"), 0);
+    EXPECT_EQ(newData.count("fuzuxinxi"), settings);
+
+    select(sourceList(), "FUZUXINXI");
+    select(targetList(), "FUZUXINXI");
+    ui::Responder responder;
+    responder.onMessage("确定迁移数据？FUZUXINXI", ui::Button::Yes).onMessage("迁移完成", ui::Button::Ok);
+    click("Button3");
+    EXPECT_EQ(newData.count("fuzuxinxi"), settings + 1);
+}
+
 // A failure says where and how far the copy got, and leaves the window working.
 TEST_F(CopyToolWindowTest, AFailedCopyIsReportedAndTheWindowWorksOn) {
     oldlayout::addStockRecords(oldData, 250, 150);

@@ -125,6 +125,38 @@ TEST_F(TableCopyTest, ProductsWithAnIdOfTheirOwnAreRefused) {
     EXPECT_EQ(newData.count("bombiao"), 0);
 }
 
+// The rows go into the table chosen on the target side when it takes the source's columns, and
+// are refused before anything is written when it does not: never into a table of the source's
+// name that was not chosen.
+TEST_F(TableCopyTest, RowsGoIntoTheChosenTableOrNowhere) {
+    Connection(sourceParams)
+        .script("CREATE TABLE FUZUXINXI (name VARCHAR(32), text VARCHAR(60));"
+                "CREATE TABLE SHEZHI (name VARCHAR(32), text VARCHAR(60)); commit;");
+    source.open(sourceParams.database);
+    oldData.exec("insert into FUZUXINXI(name, text) values('ckh', '甲')");
+    oldData.exec("insert into SHEZHI(name, text) values('ckh', '乙')");
+    const qint64 settings = newData.count("fuzuxinxi");
+
+    // Settings into the issue records: the columns are not there.
+    try {
+        copyTable(source.transaction(), target.transaction(), "FUZUXINXI", "CKCKB");
+        ADD_FAILURE() << "copied into a table without the source's columns";
+    } catch (const CopyRefused& refused) {
+        EXPECT_TRUE(refused.message().contains("CKCKB")) << refused.message().toStdString();
+        EXPECT_TRUE(refused.message().contains("NAME")) << refused.message().toStdString();
+    }
+    EXPECT_THROW(checkTargetTakes(source.transaction(), target.transaction(), "FUZUXINXI", "CKCKB"),
+                 CopyRefused);
+    EXPECT_EQ(newData.count("ckckb"), 0);
+    EXPECT_EQ(newData.count("fuzuxinxi"), settings) << "nothing into the table of the source's name";
+
+    // A table of another name whose columns the chosen one takes: into the chosen one.
+    EXPECT_NO_THROW(checkTargetTakes(source.transaction(), target.transaction(), "SHEZHI", "FUZUXINXI"));
+    EXPECT_EQ(copyTable(source.transaction(), target.transaction(), "SHEZHI", "FUZUXINXI"), 1);
+    EXPECT_EQ(newData.count("fuzuxinxi where name = 'ckh' and text = '乙'"), 1);
+    EXPECT_EQ(newData.count("fuzuxinxi"), settings + 1);
+}
+
 // A line whose product code finds no product, or two, stops the copy before any line is written.
 TEST_F(TableCopyTest, LinesAreCopiedOnlyWhenEachCodeNamesOneProduct) {
     newData.exec("alter table bombiao drop constraint UQ_BOMBIAO_CPBH");

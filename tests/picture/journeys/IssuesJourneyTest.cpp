@@ -30,7 +30,7 @@ TEST_F(IssuesJourney, PartsAreIssuedThroughTheModuleAndWithheldPartsConverted) {
     ASSERT_TRUE(applicant);
     applicant->setEditText(QStringLiteral("王五"));
 
-    // The dialog left without issuing uses no number.
+    // The dialog left without issuing uses no number: the next issue takes the one it was shown.
     QTimer leaver;
     leaver.setInterval(20);
     QObject::connect(&leaver, &QTimer::timeout, [&] {
@@ -67,7 +67,8 @@ TEST_F(IssuesJourney, PartsAreIssuedThroughTheModuleAndWithheldPartsConverted) {
     click("Button6");
     user.stop();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("配件出库"), QStringLiteral("扣子 10 红")}));
-    EXPECT_EQ(lastNotice(), QStringLiteral("出库完毕！本单出库：1 款。"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("出库完毕！本单出库：1 款。单号：") +
+                                QDate::currentDate().toString("yyyyMMdd") + "0001");
     EXPECT_EQ(count("select count(*) from ckckb where ckcpbh='P100' and cksl=3 and slbm='王五'"), 1);
     EXPECT_EQ(value("select ckdh from ckckb where ckcpbh='P100'").toString().trimmed(),
               QDate::currentDate().toString("yyyyMMdd") + "0001");

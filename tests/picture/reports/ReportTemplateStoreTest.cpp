@@ -78,7 +78,7 @@ TEST_F(ReportTemplateStoreTest, ListsTemplatesByExtensionWithoutRegardToCase) {
     EXPECT_EQ(ReportTemplateStore::keyOf(folder + "/出库单.FR3"), "fr3$出库单");
 }
 
-TEST_F(ReportTemplateStoreTest, UploadReplacesWhatItBringsAndRestoreWritesThemBack) {
+TEST_F(ReportTemplateStoreTest, UploadReplacesTheStoredSetAndRestoreWritesItBack) {
     storeRow("fr3$旧报表", "old");
     storeRow("fr3$入库单", "stored before");
     storeRow("P1", "a part's picture");
@@ -88,21 +88,23 @@ TEST_F(ReportTemplateStoreTest, UploadReplacesWhatItBringsAndRestoreWritesThemBa
     const ReportTemplateStore::UploadResult uploaded = store.upload(folder);
     EXPECT_TRUE(uploaded.stored) << uploaded.failure.toStdString();
     EXPECT_EQ(uploaded.count, 2);
+    // A template the folder no longer holds is gone from the server; the pictures stay.
     EXPECT_EQ(stored(), QStringList({"P1=a part's picture", "fr3$入库单=<xml>入库</xml>",
-                                     "fr3$出库单=<xml>出库</xml>", "fr3$旧报表=old"}));
+                                     "fr3$出库单=<xml>出库</xml>"}));
 
     // Another workstation: a changed local copy is replaced, a missing one comes back.
     write(folder + "/入库单.fr3", "changed here");
     QFile::remove(folder + "/出库单.fr3");
     const ReportTemplateStore::RestoreResult restored = store.restore(folder);
-    EXPECT_EQ(restored.written, 3);
+    EXPECT_EQ(restored.written, 2);
+    EXPECT_FALSE(QFile::exists(folder + "/旧报表.fr3"));
     EXPECT_TRUE(restored.skipped.isEmpty() && restored.failed.isEmpty());
     EXPECT_EQ(read(folder + "/入库单.fr3"), "<xml>入库</xml>");
     EXPECT_EQ(read(folder + "/出库单.fr3"), "<xml>出库</xml>");
 
     // Into a folder that is not there yet.
     const QString fresh = office.path("elsewhere/fr3_files");
-    EXPECT_EQ(store.restore(fresh).written, 3);
+    EXPECT_EQ(store.restore(fresh).written, 2);
     EXPECT_EQ(read(fresh + "/入库单.fr3"), "<xml>入库</xml>");
 }
 
@@ -140,6 +142,25 @@ TEST_F(ReportTemplateStoreTest, AFailingUploadKeepsTheStoredSetAndNamesTheFile) 
     EXPECT_FALSE(result.stored);
     EXPECT_TRUE(result.failure.contains("锁定.fr3")) << result.failure.toStdString();
     EXPECT_EQ(stored(), QStringList{"fr3$旧报表=old"});
+}
+
+// Another workstation changing a stored template while this one uploads: the upload stores
+// nothing, says so, and the set stays as that workstation leaves it.
+TEST_F(ReportTemplateStoreTest, AnUploadMeetingAnotherWorkstationChangesNothing) {
+    storeRow("fr3$旧报表", "old");
+    write(folder + "/入库单.fr3", "new");
+    db::Attachment other;
+    other.open(office.pictureParams());
+    {
+        db::Transaction holder(other);
+        db::Statement hold(holder, "update tupianb set tupian='theirs' where bianh='fr3$旧报表'");
+        hold.execute();
+        const ReportTemplateStore::UploadResult result = store.upload(folder);
+        EXPECT_FALSE(result.stored);
+        EXPECT_TRUE(result.failure.contains(QStringLiteral("另一个工作站"))) << result.failure.toStdString();
+        holder.commit();
+    }
+    EXPECT_EQ(stored(), QStringList{"fr3$旧报表=theirs"});
 }
 
 TEST_F(ReportTemplateStoreTest, RestoreSkipsNamesThatLeadOutOfTheFolder) {

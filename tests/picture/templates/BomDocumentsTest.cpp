@@ -1,8 +1,10 @@
 #include "TemplatesFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
+#include "AppFolder.h"
 #include "BomPartsText.h"
 #include "Recorder.h"
 #include "SheetTemplates.h"
@@ -120,8 +122,9 @@ TEST_F(BomDocumentsTest, TheFlowSheetFillsThePlaceholdersAndPlacesThePictureOneR
 
     ASSERT_EQ(recorder.documents().size(), 1);
     const QString filled = recorder.documents().first().toLocalFile();
-    EXPECT_EQ(filled, BomDocuments::flowSheetPath("C1"));
-    EXPECT_TRUE(filled.startsWith(QDir::tempPath()));
+    EXPECT_TRUE(filled.startsWith(AppFolder::documentsFolder() + QStringLiteral("流程单-C1-")))
+        << filled.toStdString();
+    EXPECT_TRUE(filled.startsWith(office.home())) << "kept with the office's documents";
     sheet::TemplateWorkbook result;
     ASSERT_TRUE(result.open(filled, office.home() + "check.xlsx")) << result.error().toStdString();
     EXPECT_EQ(result.cellText(1, 1), QStringLiteral("流程单"));
@@ -176,10 +179,16 @@ TEST_F(BomDocumentsTest, AMissingTemplateOrSpreadsheetProgramIsTold) {
     ASSERT_TRUE(QDir(office.home()).mkpath("打印模板/自定义"));
     ASSERT_TRUE(
         sheettemplates::make(office.home() + "打印模板/自定义/流程单1.XLSX", {{{1, 1, "{产品编号}"}}}));
+    // Without a spreadsheet program the sheet stays in the documents folder and the user is told
+    // where.
     recorder.setStartsSucceed(false);
-    responder.onMessage(QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!"), ui::Button::Ok).once();
+    responder.onMessage(QStringLiteral("工作簿已保存"), ui::Button::Ok).once();
     documents->Excel1Click();
-    EXPECT_EQ(recorder.documents().size(), 1);
+    ASSERT_EQ(recorder.documents().size(), 1);
+    const QString kept = recorder.documents().first().toLocalFile();
+    EXPECT_TRUE(kept.startsWith(AppFolder::documentsFolder())) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(responder.wasShown(QDir::toNativeSeparators(kept)));
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
