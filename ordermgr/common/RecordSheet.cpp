@@ -1,5 +1,6 @@
 #include "ordermgr/common/RecordSheet.h"
 
+#include "FieldRules.h"
 #include "UserPrompts.h"
 #include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/UserRights.h"
@@ -102,6 +103,37 @@ void RecordSheet::next() {
 void RecordSheet::broadcast(int code, const QString& payload) {
     if (sender_ && !sender_->broadcast(code, payload))
         qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
+}
+
+QString RecordSheet::labelOf(std::span<const RecordLabel> labels, int column, int row) {
+    for (const RecordLabel& label : labels)
+        if (label.column == column && label.row == row) {
+            QString text = QString::fromUtf16(label.text);
+            while (text.endsWith(u'：') || text.endsWith(u':'))
+                text.chop(1);
+            return text;
+        }
+    return {};
+}
+
+void RecordSheet::noteTypedCells(const QString& form, const QString& table,
+                                 const std::vector<TypedCell>& cells) {
+    QStringList columns;
+    for (const TypedCell& cell : cells)
+        columns << cell.column;
+    fieldrules::noteForm({form, table, columns});
+}
+
+bool RecordSheet::checkTypedCells(const QString& table, const std::vector<TypedCell>& cells) const {
+    try {
+        for (const TypedCell& cell : cells)
+            fieldrules::check(table, cell.column, cells_.at(cell.cellColumn).at(cell.row),
+                              cell.caption.isEmpty() ? cell.column : cell.caption);
+    } catch (const fieldrules::FieldRefused& refused) {
+        prompts_.warning(refused.message(), QStringLiteral("错误"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace ordermgr

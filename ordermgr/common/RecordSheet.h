@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <span>
+#include <vector>
 
 namespace userprompts {
 class UserPrompts;
@@ -104,6 +107,33 @@ protected:
     // The bus text to every copy; a text that could not be sent is logged.
     void broadcast(int code, const QString& payload);
 
+    // A value cell the user may type that the save writes, with its column and the label it goes by.
+    struct TypedCell {
+        QString column;
+        QString caption;
+        int cellColumn;
+        int row;
+    };
+    // The cells editable() lets the user type, but those of the kinds the save does not write.
+    template <class Kind>
+    static std::vector<TypedCell> typedCells(std::span<const RecordValueCell<Kind>> cells,
+                                             std::span<const RecordLabel> labels, bool (*editable)(int, int),
+                                             std::initializer_list<Kind> unwritten = {}) {
+        std::vector<TypedCell> typed;
+        for (const RecordValueCell<Kind>& cell : cells)
+            if (editable(cell.column, cell.row) &&
+                std::find(unwritten.begin(), unwritten.end(), cell.kind) == unwritten.end())
+                typed.push_back({QString::fromLatin1(cell.field), labelOf(labels, cell.column - 1, cell.row),
+                                 cell.column, cell.row});
+        return typed;
+    }
+    // The census of the field rules learns the columns of table the form's typed cells write.
+    static void noteTypedCells(const QString& form, const QString& table,
+                               const std::vector<TypedCell>& cells);
+    // Before a save: each typed cell held to the rule of its column of table (fieldrules::check).
+    // The first refusal is shown, naming the cell by its label; false then and nothing is written.
+    bool checkTypedCells(const QString& table, const std::vector<TypedCell>& cells) const;
+
     QList<QStringList> cells_;
     bool saveEnabled_ = false;
     // The cells hold a record begun by 新建, not the list's current one.
@@ -111,6 +141,9 @@ protected:
     userprompts::UserPrompts& prompts_;
 
 private:
+    // The text of the label at (column, row) without its colon.
+    static QString labelOf(std::span<const RecordLabel> labels, int column, int row);
+
     const UserRights& rights_;
     QString rightsModule_;
     BusSender* sender_ = nullptr;

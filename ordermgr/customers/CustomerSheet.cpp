@@ -17,6 +17,7 @@ namespace ordermgr {
 namespace {
 
 const QString RightsModule = QStringLiteral("客户管理");
+const QString CustomerTable = QStringLiteral("customertable");
 const QString Hint =
     QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
 
@@ -68,7 +69,10 @@ const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写�
 
 CustomerSheet::CustomerSheet(OrderDataModule& data, userprompts::UserPrompts& prompts)
     : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
-      store_(data.IBTransaction3) {}
+      store_(data.IBTransaction3) {
+    noteTypedCells(RightsModule, CustomerTable,
+                   typedCells<Kind>(ValueCells, Labels, &mayEdit, {Kind::Money}));
+}
 
 CustomerSheet::~CustomerSheet() = default;
 
@@ -205,6 +209,8 @@ bool CustomerSheet::save() {
     const bool isNew = creating_ || current.isEmpty() || number != orders::TrimRight(current);
     if (!maySave(isNew, QStringLiteral("您没有录入此资料的权限。"),
                  QStringLiteral("您没有修改此资料的权限。")))
+        return false;
+    if (!checkTypedCells(CustomerTable, typedCells<Kind>(ValueCells, Labels, &mayEdit, {Kind::Money})))
         return false;
     CustomerRecord record;
     if (!readRecord(record))

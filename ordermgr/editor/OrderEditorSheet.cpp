@@ -10,6 +10,7 @@
 #include "DisplayFormat.h"
 #include "ErrorText.h"
 #include "FieldNumbers.h"
+#include "FieldRules.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "StringGridModel.h"
@@ -22,6 +23,26 @@ namespace {
 
 const QString SaveFailedCaption = QStringLiteral("保存失败");
 
+// The columns of orderdtltable a line of the grid writes, the role of the cell that holds each
+// and the role's caption; the subtotal is the quantity times the price.
+const QString LineTable = QStringLiteral("orderdtltable");
+const QString SubtotalColumn = QStringLiteral("cpxj");
+struct LineColumn {
+    const char* column;
+    const char16_t* caption;
+    int (EditorColumns::*role)() const;
+};
+const LineColumn LineColumns[] = {
+    {"cpid", u"产品编号", &EditorColumns::code},
+    {"cpid2", u"电镀要求", &EditorColumns::code2},
+    {"cpmc", u"数量", &EditorColumns::quantity},
+    {"cpdw", u"单位", &EditorColumns::unit},
+    {"cpdj", u"单价", &EditorColumns::price},
+    {"cpms", u"描述", &EditorColumns::description},
+    {"cpkhid", u"客户方编号", &EditorColumns::customerCode},
+    {"cpfzid", u"成套编号", &EditorColumns::setCodes},
+};
+
 // The first data column and the marker column that clearing a line empties, whatever cols.ini says.
 constexpr int FirstClearedColumn = 2;
 
@@ -29,7 +50,12 @@ constexpr int FirstClearedColumn = 2;
 
 OrderEditorSheet::OrderEditorSheet(grid::StringGridModel& cells, OrderLineStore& store,
                                    const EditorColumns& columns)
-    : cells_(cells), store_(store), columns_(columns) {}
+    : cells_(cells), store_(store), columns_(columns) {
+    QStringList written{SubtotalColumn};
+    for (const LineColumn& line : LineColumns)
+        written << QString::fromLatin1(line.column);
+    fieldrules::noteForm({QStringLiteral("订单编辑器"), LineTable, written});
+}
 
 void OrderEditorSheet::SetOrderId(const QString& orderId) {
     QString trimmed = orderId;
@@ -331,6 +357,9 @@ bool OrderEditorSheet::SaveOrder() {
     case Valid:
         try {
             SaveOrderLines();
+        } catch (const fieldrules::FieldRefused& refused) {
+            ui::warning(refused.message(), SaveFailedCaption);
+            return false;
         } catch (const OrderRefused& refused) {
             if (refused.reason() == OrderRefused::Reason::Changed) {
                 if (ui::question(refused.message() +
@@ -401,6 +430,14 @@ void OrderEditorSheet::SaveOrderLines() {
         line.description = cell(columns_.description(), row);
         line.customerCode = cell(columns_.customerCode(), row);
         line.setCodes = cell(columns_.setCodes(), row);
+        // Nothing of the order is written while one cell holds what its column cannot.
+        const QString lineName = QStringLiteral("第%1行的").arg(row);
+        for (const LineColumn& column : LineColumns)
+            fieldrules::check(LineTable, QString::fromLatin1(column.column),
+                              cell((columns_.*column.role)(), row),
+                              lineName + QString::fromUtf16(column.caption));
+        fieldrules::check(LineTable, SubtotalColumn, line.quantity * line.price,
+                          lineName + QStringLiteral("小计"));
         lines.push_back(std::move(entry));
         rows.push_back(row);
     }

@@ -21,6 +21,7 @@ namespace ordermgr {
 
 namespace {
 
+const QString OrderTable = QStringLiteral("ordertable");
 const QString CustomerConfirmed = QStringLiteral("客户确认");
 const QString ForcedConfirmed = QStringLiteral("强制确认");
 const QString AuditCaption = QStringLiteral("审核");
@@ -145,7 +146,10 @@ const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核
 
 OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data, userprompts::UserPrompts& prompts)
     : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
-      store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
+      store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {
+    noteTypedCells(RightsModule, OrderTable,
+                   typedCells<Kind>(ValueCells, Labels, &mayEdit, {Kind::ProductionDate}));
+}
 
 OrderHeaderSheet::~OrderHeaderSheet() = default;
 
@@ -484,6 +488,8 @@ bool OrderHeaderSheet::save(bool controlHeld) {
         prompts_.warning(QStringLiteral("客户资料不存在，请先添加客户资料。"), QStringLiteral("客户不存在"));
         return false;
     }
+    if (!checkTypedCells(OrderTable, typedCells<Kind>(ValueCells, Labels, &mayEdit, {Kind::ProductionDate})))
+        return false;
     OrderRecord record;
     if (!readRecord(record, !isUpdate))
         return false;

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ErrorText.h"
+#include "FieldRules.h"
 #include "Gbk.h"
 #include "RecordConflictPrompt.h"
 #include "Statement.h"
@@ -30,6 +31,14 @@ const CompanyColumn CompanyColumns[] = {
     {{u"公司英文名：", u"公司英文地址：", u"自定义信息1：", u"自定义信息2："}, 9, 4},
     {{u"自定义信息3：", u"自定义信息4：", u"自定义信息5：", u"自定义信息6："}, 13, 4},
 };
+
+// Each company row is a text of rcinfo.
+const QString CompanyTable = QStringLiteral("rcinfo");
+const QString CompanyTextColumn = QStringLiteral("rctext");
+[[maybe_unused]] const bool companyRowsNoted = [] {
+    fieldrules::noteForm({QStringLiteral("系统设置"), CompanyTable, {CompanyTextColumn}});
+    return true;
+}();
 
 const QStringList& builtInProcesses() {
     static const QStringList names{QStringLiteral("$发货"), QStringLiteral("$结帐"),
@@ -98,6 +107,13 @@ bool SettingsSheet::flag(int number) const {
 SettingsSheet::CompanySave SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("管理"))) {
         prompts_.error(QStringLiteral("您没有保存系统设置的权限，权限不足。"));
+        return CompanySave::NotSaved;
+    }
+    try {
+        for (auto row = values.cbegin(); row != values.cend(); ++row)
+            fieldrules::check(CompanyTable, CompanyTextColumn, row.value(), companyRowName(row.key()));
+    } catch (const fieldrules::FieldRefused& refused) {
+        prompts_.warning(refused.message(), QStringLiteral("错误"));
         return CompanySave::NotSaved;
     }
     {

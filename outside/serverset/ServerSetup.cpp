@@ -25,7 +25,7 @@ void checkValue(Database database, const QString& what, const QString& value) {
     const QString name = ServerSettings::databaseName(database);
     if (value.contains('\n') || value.contains('\r'))
         throw SetupError(QStringLiteral("%1的%2不能含有换行。").arg(name, what));
-    if (gbk::decode(gbk::encode(value)) != value)
+    if (!gbk::firstUnencodable(value).isEmpty())
         throw SetupError(QStringLiteral("%1的%2含有 GBK 无法存放的字符。").arg(name, what));
     if (gbk::byteLength(value) > maximumBytes)
         throw SetupError(QStringLiteral("%1的%2超过 %3 字节。").arg(name, what).arg(maximumBytes));

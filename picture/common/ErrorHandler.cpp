@@ -32,7 +32,10 @@ bool ErrorHandler::answer(const std::exception& error) {
     } else if (database->isConnectionLost()) {
         connectionLost();
     } else if (database->isStringTruncation()) {
-        ui::error(TextTooLongText + database->message());
+        // The engine's words and the statement are for the log; the user reads the program's own.
+        qWarning("text too long: %s [%s]", qUtf8Printable(database->message()),
+                 qUtf8Printable(database->statement()));
+        ui::error(TextTooLongText);
     } else {
         return false;
     }

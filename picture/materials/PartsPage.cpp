@@ -157,13 +157,13 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     // The columns the fields show and save, read in this order (the first mistyped one is named).
     // Colour, lock, class and subclass, date and user have rules of their own below.
     fields_ = FormFields{
-        {codeEdit_, "ljbh", Kind::Text, {}},
-        {nameEdit_, "ljmc", Kind::Text, {}},
-        {specificationEdit_, "guig", Kind::Text, {}},
-        {classBox_, "leib", Kind::ComboText, {}},
-        {subclassBox_, "zlei", Kind::ComboText, {}},
-        {stockUnitBox_, "kcdw", Kind::ComboText, {}},
-        {useUnitEdit_, "hsdw", Kind::Text, {}},
+        {codeEdit_, "ljbh", Kind::Text, QStringLiteral("配件编号")},
+        {nameEdit_, "ljmc", Kind::Text, QStringLiteral("配件名称")},
+        {specificationEdit_, "guig", Kind::Text, QStringLiteral("配件规格")},
+        {classBox_, "leib", Kind::ComboText, QStringLiteral("大类")},
+        {subclassBox_, "zlei", Kind::ComboText, QStringLiteral("子类")},
+        {stockUnitBox_, "kcdw", Kind::ComboText, QStringLiteral("库存单位")},
+        {useUnitEdit_, "hsdw", Kind::Text, QStringLiteral("使用单位")},
         {conversionEdit_, "hsl", Kind::Integer, QStringLiteral("换算")},
         {rejectRateEdit_, "bll", Kind::Integer, QStringLiteral("不良率")},
         {validDaysEdit_, "yxts", Kind::Integer, QStringLiteral("有效天数")},
@@ -174,14 +174,15 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
         {adjustedPriceEdit_, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
         {makingFeeEdit_, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
         {weightEdit_, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
-        {propertyEdit_, "sux", Kind::Text, {}},
-        {mouldEdit_, "suxt", Kind::Text, {}},
+        {propertyEdit_, "sux", Kind::Text, QStringLiteral("属性")},
+        {mouldEdit_, "suxt", Kind::Text, QStringLiteral("模具号")},
         {processingFeeEdit_, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
         {standardCostEdit_, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
-        {qualityGradeEdit_, "cpdj", Kind::Text, {}},
-        {supplierCompanyBox_, "zgys", Kind::ComboText, {}},
-        {supplierPartNumberBox_, "dgys", Kind::ComboText, {}},
-        {remarkEdit_, "bzu", Kind::Text, {}}};
+        {qualityGradeEdit_, "cpdj", Kind::Text, QStringLiteral("配件质量等级")},
+        {supplierCompanyBox_, "zgys", Kind::ComboText, QStringLiteral("供应商名")},
+        {supplierPartNumberBox_, "dgys", Kind::ComboText, QStringLiteral("供方料号")},
+        {remarkEdit_, "bzu", Kind::Text, QStringLiteral("备注")}};
+    fields_.setTable(QStringLiteral("ljxinxib"));
 
     auto* fields = new QGridLayout;
     const std::pair<const char*, QWidget*> captions[] = {{"配件编号：", codeEdit_},

@@ -417,24 +417,26 @@ void ProductsPage::bindHeader() {
     using Kind = FormFields::Kind;
     header_ = FormFields{
         {codeEdit_, "cpbh", Kind::Text, QStringLiteral("编号")},
-        {nameEdit_, "mingc", Kind::RawText},
-        {lockEdit_, "lbie", Kind::RawText},
-        {classBox_, "dalei", Kind::RawText},
-        {subclassBox_, "zhilei", Kind::RawText},
-        {platingBox_, "duse", Kind::RawText},
-        {paintBox_, "qise", Kind::RawText},
-        {effectBox_, "xiaoguo", Kind::RawText},
+        {nameEdit_, "mingc", Kind::RawText, QStringLiteral("名称")},
+        {lockEdit_, "lbie", Kind::RawText, QStringLiteral("保护")},
+        {classBox_, "dalei", Kind::RawText, QStringLiteral("大类")},
+        {subclassBox_, "zhilei", Kind::RawText, QStringLiteral("子类")},
+        {platingBox_, "duse", Kind::RawText, QStringLiteral("电镀")},
+        {paintBox_, "qise", Kind::RawText, QStringLiteral("漆色")},
+        {effectBox_, "xiaoguo", Kind::RawText, QStringLiteral("效果")},
         {weightEdit_, "danj", Kind::Number, QStringLiteral("重量")},
         {platingFeeEdit_, "ddf", Kind::Number, QStringLiteral("电镀费")},
         {labourFeeEdit_, "rgf", Kind::Number, QStringLiteral("人工费")},
         {makingFeeEdit_, "qtf", Kind::Number, QStringLiteral("制费")},
         {addedValueEdit_, "qtft", Kind::Number, QStringLiteral("附加值")},
-        {totalCostEdit_, "total", Kind::RawText},
-        {labelPriceEdit_, "price", Kind::RawText},
-        {dateEdit_, "jlsj", Kind::RawText},
-        {creatorEdit_, "jlz", Kind::RawText},
-        {remarkEdit_, "sming", Kind::RawText},
+        // Worked out by the cost formulas, and the date set at the save: shown, not written.
+        {totalCostEdit_, "total", Kind::RawText, {}, {}, false},
+        {labelPriceEdit_, "price", Kind::RawText, {}, {}, false},
+        {dateEdit_, "jlsj", Kind::RawText, {}, {}, false},
+        {creatorEdit_, "jlz", Kind::RawText, QStringLiteral("创建者")},
+        {remarkEdit_, "sming", Kind::RawText, QStringLiteral("备注")},
     };
+    header_.setTable(QStringLiteral("bombiao"));
     // The editor follows every change of a control, typed or set here.
     for (const FormFields::Field& field : header_.fields()) {
         const QString column = field.column;

@@ -89,24 +89,25 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
 
     using Kind = FormFields::Kind;
     // The code is kept as typed: a code with blanks is a new supplier, not the one shown.
-    fields_ = FormFields{{codeEdit_, "gysbn", Kind::RawText, {}},
-                         {contactEdit_, "gysxm", Kind::Text, {}},
-                         {companyEdit_, "gysgsm", Kind::Text, {}},
-                         {goodsBox_, "gydhw", Kind::ComboText, {}},
-                         {mobileEdit_, "tela", Kind::Text, {}},
-                         {telephoneEdit_, "telb", Kind::Text, {}},
-                         {faxEdit_, "fax", Kind::Text, {}},
-                         {mailEdit_, "mail", Kind::Text, {}},
-                         {webEdit_, "web", Kind::Text, {}},
-                         {countryEdit_, "guoj", Kind::Text, {}},
-                         {addressEdit_, "szdz", Kind::Text, {}},
-                         {createdDateEdit_, "zdsj", Kind::Date, {}},
+    fields_ = FormFields{{codeEdit_, "gysbn", Kind::RawText, QStringLiteral("供应商编号")},
+                         {contactEdit_, "gysxm", Kind::Text, QStringLiteral("供应商姓名")},
+                         {companyEdit_, "gysgsm", Kind::Text, QStringLiteral("公司名")},
+                         {goodsBox_, "gydhw", Kind::ComboText, QStringLiteral("供应的货物")},
+                         {mobileEdit_, "tela", Kind::Text, QStringLiteral("手机")},
+                         {telephoneEdit_, "telb", Kind::Text, QStringLiteral("电话")},
+                         {faxEdit_, "fax", Kind::Text, QStringLiteral("传真")},
+                         {mailEdit_, "mail", Kind::Text, QStringLiteral("电邮")},
+                         {webEdit_, "web", Kind::Text, QStringLiteral("web地址")},
+                         {countryEdit_, "guoj", Kind::Text, QStringLiteral("国家")},
+                         {addressEdit_, "szdz", Kind::Text, QStringLiteral("公司地址")},
+                         {createdDateEdit_, "zdsj", Kind::Date, QStringLiteral("制单时间")},
                          {turnoverEdit_, "ljjy", Kind::Number, QStringLiteral("累计交易额")},
                          {unpaidEdit_, "wfk", Kind::Number, QStringLiteral("未付款")},
-                         {creditEdit_, "xyong", Kind::Text, {}},
-                         {buyerEdit_, "cgy", Kind::Text, {}},
-                         {remarkEdit_, "beiz", Kind::Text, {}},
-                         {accountEdit_, "gyszh", Kind::Text, {}}};
+                         {creditEdit_, "xyong", Kind::Text, QStringLiteral("信用等级")},
+                         {buyerEdit_, "cgy", Kind::Text, QStringLiteral("采购员")},
+                         {remarkEdit_, "beiz", Kind::Text, QStringLiteral("备注")},
+                         {accountEdit_, "gyszh", Kind::Text, QStringLiteral("帐号")}};
+    fields_.setTable(QStringLiteral("gysbiao"));
 
     auto* fields = new QGridLayout;
     const std::pair<QWidget*, QWidget*> rows[] = {

@@ -4,6 +4,7 @@
 
 #include "Attachment.h"
 #include "FieldNumbers.h"
+#include "FieldRules.h"
 #include "Gbk.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -16,6 +17,39 @@ QString rightTrimmed(QString text) {
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     return text;
+}
+
+// A line's typed values and the columns of ckrkb they go to. The quantity is typed as a positive
+// number for a receipt and a return alike: the return books it negated.
+const QString ReceiptTable = QStringLiteral("ckrkb");
+struct LineColumn {
+    const char* column;
+    const char16_t* caption;
+    QString stock::ReceiptLine::*value;
+};
+const LineColumn LineColumns[] = {{"rkcpbh", u"编号", &stock::ReceiptLine::code},
+                                  {"rkdw", u"单位", &stock::ReceiptLine::unit},
+                                  {"rkdj", u"单价", &stock::ReceiptLine::price},
+                                  {"rksl", u"数量", &stock::ReceiptLine::quantity}};
+[[maybe_unused]] const bool receiptLinesNoted = [] {
+    QStringList columns;
+    for (const LineColumn& line : LineColumns)
+        columns << QString::fromLatin1(line.column);
+    fieldrules::noteForm({QStringLiteral("配件入库"), ReceiptTable, columns});
+    return true;
+}();
+
+// The refusal of the first value of the line its column cannot hold.
+std::optional<QString> refusalOf(const stock::ReceiptLine& line) {
+    try {
+        for (const LineColumn& column : LineColumns)
+            fieldrules::check(
+                ReceiptTable, QString::fromLatin1(column.column), line.*(column.value),
+                QStringLiteral("第%1行的%2").arg(line.gridRow).arg(QString::fromUtf16(column.caption)));
+    } catch (const fieldrules::FieldRefused& refused) {
+        return refused.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,6 +94,8 @@ std::optional<RowProblem> ReceiptBooking::validate(const QList<ReceiptLine>& lin
             problem = RowProblem{line.gridRow, QStringLiteral("入库数据中有错误，编号或单位有错误，请检查")};
         else if (!fieldnumbers::parseNumber(line.price) || !fieldnumbers::parseNumber(line.quantity))
             problem = RowProblem{line.gridRow, QStringLiteral("入库数据中有错误，数量或价格有错误，请检查")};
+        else if (const std::optional<QString> refusal = refusalOf(line))
+            problem = RowProblem{line.gridRow, *refusal};
         if (problem)
             break;
     }

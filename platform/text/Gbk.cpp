@@ -79,4 +79,19 @@ int byteLength(const QString& text) {
     return int(encode(text).size());
 }
 
+QString firstUnencodable(const QString& text) {
+    if (isAscii(text) || decode(encode(text)) == text)
+        return {};
+    // The encoder puts a substitute for what it cannot code; a character that does not come back
+    // from its own bytes is the one.
+    for (int i = 0; i < text.size();) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (decode(encode(character)) != character)
+            return character;
+        i += length;
+    }
+    return {};
+}
+
 } // namespace gbk

@@ -17,4 +17,8 @@ QString limit(const QString& text, int maxBytes);
 // Number of GBK bytes the text takes.
 int byteLength(const QString& text);
 
+// The first character of the text that GBK has no code for (an emoticon, a rare ideograph), as
+// the one or two UTF-16 units it takes; empty when GBK holds the whole text.
+QString firstUnencodable(const QString& text);
+
 } // namespace gbk

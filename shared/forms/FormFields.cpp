@@ -10,6 +10,7 @@
 
 #include "ConversionError.h"
 #include "DisplayFormat.h"
+#include "FieldRules.h"
 
 namespace fieldnumbers {
 
@@ -64,6 +65,15 @@ QVariant readDate(const FormFields::Field& field) {
 }
 
 } // namespace
+
+void FormFields::setTable(const QString& table) {
+    table_ = table;
+    QStringList written;
+    for (const Field& field : fields_)
+        if (field.written)
+            written << field.column;
+    fieldrules::noteForm({table_, table_, written});
+}
 
 void FormFields::load(const QVariantMap& values) const {
     for (const Field& field : fields_) {
@@ -130,6 +140,8 @@ QVariantMap FormFields::read() const {
                 unsupported(field);
             break;
         }
+        if (!table_.isEmpty() && field.written)
+            fieldrules::check(table_, field.column, value, captionOf(field));
         values.insert(field.column, value);
     }
     return values;

@@ -268,7 +268,7 @@ TEST_F(CustomersTest, RightsOfTheCommands) {
 }
 
 // A failed save writes nothing, sends nothing and leaves "保存" on: an empty number, a number
-// that exists, a 建档日期 that is no date.
+// that exists, a 建档日期 that is no date, a name its column cannot hold (named with its limit).
 TEST_F(CustomersTest, RefusedSaves) {
     addCustomer("A1", "li", "甲");
     addCustomer("A2", "li", "乙");
@@ -293,7 +293,10 @@ TEST_F(CustomersTest, RefusedSaves) {
              type(1, 2, "Bing");
          },
          "建档日期"},
-        {"too long", [this] { type(1, 2, QString(70, 'x')); }, "字符数多于允许的字数"},
+        {"too long", [this] { type(1, 2, QString(70, 'x')); },
+         "客户名最多64个字节（一个汉字算两个字节），现有70个字节"},
+        {"emoticon", [this] { type(1, 2, QString::fromUtf8("Lee drop 😀")); },
+         QString::fromUtf8("客户名含有数据库无法保存的字符“😀”")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,8 +191,8 @@ TEST_F(EditorTest, WithoutEnterRightThePriceStays) {
     EXPECT_EQ(responder.shown().last().request.caption, "权限不足");
 }
 
-// A save that fails half way (a text too long for its column on the last line) says why, keeps
-// 保存 enabled, and leaves every stored line as it was.
+// A save refused on its last line (a text too long for its column) says why, naming the row and
+// the role, keeps 保存 enabled, and leaves every stored line as it was.
 TEST_F(EditorTest, FailedSaveRollsBackWhole) {
     openAs("li", AllRights);
     addOrder("S6");
@@ -201,7 +201,7 @@ TEST_F(EditorTest, FailedSaveRollsBackWhole) {
     OrderEditorWindow* editor = open("S6");
     type(editor, 4, 1, "9");
     paste(editor, 3, 6, QString(19, 'X'));
-    responder.onMessage("订单没有保存", ui::Button::Ok);
+    responder.onMessage("第6行的电镀要求最多18个字节", ui::Button::Ok);
     click(editor, "ToolButton1");
     EXPECT_TRUE(tool(editor, "ToolButton1")->isEnabled());
     EXPECT_EQ(responder.shown().last().request.caption, "保存失败");
@@ -213,6 +213,48 @@ TEST_F(EditorTest, FailedSaveRollsBackWhole) {
     EXPECT_FALSE(editor->close());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A line's value its column cannot hold stops the save before any line is written, naming the
+// row and the role: a quantity beyond the column (stored before as 1e20, its subtotal 2e20), a
+// price or quantity whose subtotal is, a description with a character GBK lacks, a unit longer
+// than its column.
+TEST_F(EditorTest, ValuesTheirColumnsCannotHoldStopTheSave) {
+    openAs("li", AllRights);
+    addOrder("S9");
+    addLine("S9", "A", 10, 2, 1);
+    addLine("S9", "B", 5, 3, 6);
+    OrderEditorWindow* editor = open("S9");
+    const struct {
+        const char* name;
+        int column;
+        QString text;
+        QString refusal;
+    } cases[] = {
+        {"huge quantity", 4, "100000000000000000000", "第6行的数量“100000000000000000000”超出允许的范围"},
+        {"huge subtotal", 4, "999999999999999", "第6行的小计"},
+        {"emoticon", 7, QString::fromUtf8("金色😀"),
+         QString::fromUtf8("第6行的描述含有数据库无法保存的字符“😀”")},
+        {"long unit", 5, QStringLiteral("件件件"), "第6行的单位最多4个字节"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->showOrder();
+        type(editor, 2, 1, "A2");
+        type(editor, c.column, 6, c.text);
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        click(editor, "ToolButton1");
+        EXPECT_TRUE(responder.wasShown(c.refusal));
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+        EXPECT_TRUE(tool(editor, "ToolButton1")->isEnabled());
+        EXPECT_EQ(storedOrder("S9"), "A@1 B@6") << "no line written, the first one neither";
+        EXPECT_DOUBLE_EQ(stored("S9", "B", "CPMC").toDouble(), 5);
+        EXPECT_DOUBLE_EQ(stored("S9", "B", "CPXJ").toDouble(), 15);
+    }
 }
 
 } // namespace

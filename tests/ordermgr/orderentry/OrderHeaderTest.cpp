@@ -169,6 +169,43 @@ TEST_F(OrderEntryTest, KeysAndNewOrderNeedRights) {
     EXPECT_TRUE(responder.wasShown("您没有此操作权限！"));
 }
 
+// A value its column cannot hold is refused before anything is written, naming the field by its
+// label: a deposit below 0 or beyond the column, a name with a character GBK lacks, a carrier
+// longer than its column. Stored before: 0 with "保存成功！", 1e23, "?".
+TEST_F(OrderEntryTest, ValuesTheirColumnsCannotHoldAreRefusedByField) {
+    addCustomer("C1");
+    addOrder("A1", "li");
+    openAs("li", AllRights);
+    const struct {
+        const char* name;
+        int column, row;
+        QString text;
+        QString refusal;
+    } cases[] = {
+        {"negative deposit", 1, 5, "-5", "定金不能为负数（“-5”）。"},
+        {"deposit beyond the column", 1, 5, "99999999999999999999999",
+         "定金“99999999999999999999999”超出允许的范围"},
+        {"emoticon", 1, 2, QString::fromUtf8("Lee 😀"),
+         QString::fromUtf8("客户姓名含有数据库无法保存的字符“😀”")},
+        {"carrier too long", 3, 2, QString(40, u'运'), "承运人最多"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickOrder("A1");
+        type(c.column, c.row, c.text);
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        click("SpeedButton11");
+        EXPECT_TRUE(responder.wasShown(c.refusal));
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+        EXPECT_TRUE(saveEnabled());
+        EXPECT_EQ(stored("A1", "oddj").toDouble(), 0);
+        EXPECT_EQ(stored("A1", "cstnane").toString().trimmed(), "");
+        EXPECT_EQ(stored("A1", "odcyr").toString(), "");
+        EXPECT_TRUE(sent(BUS_ORDER_UPDATED).isEmpty());
+        click("SpeedButton10");
+    }
+}
+
 // 新建 proposes today, a week for the delivery, the user as salesman and a deposit of 0; the
 // insert stores the grid's delivery date and today's order date, appends and selects the row, and
 // tells the others (2120). Discount and deposit cells save as the table says; a mistyped number

@@ -110,6 +110,37 @@ TEST_F(SettingsPageTest, CompanyInformationSavedWithQuotes) {
     EXPECT_FALSE(control("Button6")->isEnabled());
 }
 
+// A row its column cannot hold refuses the whole save in the program's words, naming the row:
+// before, 300 characters of 自定义信息6 met the engine's "string right truncation" in the box.
+TEST_F(SettingsPageTest, CompanyRowsTheirColumnCannotHoldAreRefused) {
+    openAs({"浏览", "管理"});
+    const auto companyBefore = rc("main", 1, "rctext");
+    const auto customBefore = rc("main", 16, "rctext");
+    const struct {
+        const char* name;
+        QString text;
+        QString refusal;
+    } cases[] = {
+        {"300 characters", QString(300, 'a'),
+         "公司资料“自定义信息6”最多255个字节（一个汉字算两个字节），现有300个字节"},
+        {"emoticon", QString::fromUtf8("六😀"),
+         QString::fromUtf8("公司资料“自定义信息6”含有数据库无法保存的字符“😀”")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setCell(1, 0, "新公司");
+        grid->setCell(7, 3, c.text);
+        control("Button6")->setEnabled(true);
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        click("Button6");
+        EXPECT_TRUE(responder.wasShown(c.refusal));
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+        EXPECT_EQ(rc("main", 1, "rctext"), companyBefore) << "nothing of the refused save";
+        EXPECT_EQ(rc("main", 16, "rctext"), customBefore);
+        EXPECT_TRUE(control("Button6")->isEnabled());
+    }
+}
+
 // Another workstation saves the phone number while this grid shows the old one: this save of the
 // company name keeps the phone number and shows it. A company name the other one saved meanwhile
 // refuses this one's name with the question; "是" shows the stored rows.

@@ -80,6 +80,9 @@ TEST(ErrorHandlerTest, DatabaseErrorsByTheirCodes) {
         ASSERT_EQ(responder.shown().size(), 1);
         EXPECT_EQ(responder.shown()[0].request.icon, c.icon);
         EXPECT_EQ(responder.beeps(), c.beep ? 1 : 0);
+        if (c.icon == ui::Icon::Error && c.text.startsWith(QStringLiteral("错误")))
+            EXPECT_FALSE(responder.shown()[0].request.text.contains(QStringLiteral("truncation")))
+                << "the engine's words reach the box";
     }
     EXPECT_EQ(host.buttonsRestored, 3);
     EXPECT_TRUE(host.connected);

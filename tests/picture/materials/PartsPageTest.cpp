@@ -577,4 +577,34 @@ TEST_F(PartsPageTest, AColourRowSaveWritesOnlyTheChangedFieldsOfTheRowAsShown) {
     }
 }
 
+// A value its column cannot hold stops the save before anything is written, naming the field:
+// stored before as "零件?", as "Dynamic SQL Error … string right truncation" in the box, and as a
+// conversion of -3.
+TEST_F(PartsPageTest, ValuesTheirColumnsCannotHoldAreRefusedByField) {
+    const struct {
+        const char* name;
+        QString partName;
+        QString conversion;
+        QString refusal;
+    } cases[] = {
+        {"emoticon", QString::fromUtf8("零件😀"), "1",
+         QString::fromUtf8("配件名称含有数据库无法保存的字符“😀”")},
+        {"40 characters", QString(40, 'n'), "1", "配件名称最多32个字节（一个汉字算两个字节），现有40个字节"},
+        {"negative conversion", "零件", "-3", "换算不能为负数（“-3”）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(NewEntry, 7, 1);
+        control<QLineEdit>(parts, "Edit44")->setText("P-9");
+        control<QLineEdit>(parts, "Edit45")->setText(c.partName);
+        control<QLineEdit>(parts, "Edit49")->setText(c.conversion);
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        choose(SaveEntry, 7, 1);
+        EXPECT_TRUE(responder.wasShown(c.refusal));
+        EXPECT_FALSE(responder.wasShown("Dynamic SQL Error"));
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+        EXPECT_EQ(count("select count(*) from ljxinxib where ljbh='P-9'"), 0);
+    }
+}
+
 } // namespace

@@ -403,3 +403,35 @@ TEST_F(SuppliersPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// A code longer than its column (24 bytes where 18 fit) was stored with "保存成功！"; a name with a
+// character GBK lacks as "?". Both are refused naming the field, and nothing is written.
+TEST_F(SuppliersPageTest, ValuesTheirColumnsCannotHoldAreRefusedByField) {
+    const struct {
+        const char* name;
+        QString code;
+        QString company;
+        QString refusal;
+    } cases[] = {
+        {"24 bytes", QStringLiteral("供应商编号一二三四五六七"), "甲公司",
+         "供应商编号最多18个字节（一个汉字算两个字节），现有24个字节，从“五”起放不下。"},
+        {"emoticon", "G9", QString::fromUtf8("甲公司😀"),
+         QString::fromUtf8("公司名含有数据库无法保存的字符“😀”")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(NewEntry, 6, 2);
+        control<QLineEdit>(suppliers, "Edit89")->setText(c.code);
+        control<QLineEdit>(suppliers, "Edit91")->setText(c.company);
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        choose(SaveEntry, 6, 2);
+        EXPECT_TRUE(responder.wasShown(c.refusal));
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+        EXPECT_NE(notice(), "保存成功！");
+        EXPECT_EQ(count("select count(*) from gysbiao"), 0);
+    }
+}
+
+} // namespace

@@ -99,6 +99,35 @@ TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
                                          "单据流水号=1;")});
 }
 
+// A receipt's quantity and price are typed positive (a return has its own command): a receipt of
+// -10 lowered the stock from 100 to 90 with a receipt row of -10. Refused naming the row, the
+// stock and the receipts as they were.
+TEST_F(WarehousePageTest, NegativeOrHugeReceiptValuesAreRefusedByRow) {
+    responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
+    enter({{"P1", "红", "个", "2", "100"}});
+    ASSERT_TRUE(page.bookReceipt());
+    const double stock = value("select sum(shul) from ljckb where pjbh='P1'");
+    const double receipts = value("select count(*) from ckrkb");
+    const struct {
+        const char* name;
+        QStringList row;
+        QString refusal;
+    } cases[] = {
+        {"negative quantity", {"P1", "红", "个", "2", "-10"}, "第1行的数量不能为负数（“-10”）。"},
+        {"negative price", {"P1", "红", "个", "-2", "10"}, "第1行的单价不能为负数（“-2”）。"},
+        {"huge quantity", {"P1", "红", "个", "2", "1e20"}, "第1行的数量“1e20”超出允许的范围"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter({c.row});
+        EXPECT_FALSE(page.bookReceipt());
+        EXPECT_TRUE(notice().startsWith(c.refusal)) << notice().toStdString();
+        EXPECT_EQ(value("select sum(shul) from ljckb where pjbh='P1'"), stock);
+        EXPECT_EQ(value("select count(*) from ckrkb"), receipts);
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
 TEST_F(WarehousePageTest, FailingRowKeepsTheGridAndNamesTheRow) {
     responder.onMessage(QStringLiteral("确定进行毛胚配件入库？"), ui::Button::Yes);
     responder.onMessage(QStringLiteral("第2行"), ui::Button::Ok);
