@@ -21,9 +21,14 @@ IdleStandby::IdleStandby(StandbyHost& host, QTimer* timer, QObject* parent)
     }
 }
 
+qint64 IdleStandby::idleLimit() const {
+    if (idleLimit_ > 0)
+        return idleLimit_;
+    return host_.RemoteServerMode() ? RemoteIdleLimit : LocalIdleLimit;
+}
+
 void IdleStandby::checkIdle() {
-    const qint64 limit = host_.RemoteServerMode() ? RemoteIdleLimit : LocalIdleLimit;
-    if (idleSource_() > limit) {
+    if (idleSource_() > idleLimit()) {
         if (host_.ServerConnected())
             enterStandby();
     } else if (!host_.ServerConnected()) {

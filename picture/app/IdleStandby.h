@@ -24,8 +24,8 @@ public:
     virtual int currentPage() const = 0;
     // Shows the page without the page-change gate.
     virtual void showPage(int index) = 0;
-    // Returning from standby: shows the page left as it was left, what the user had typed
-    // included (the page does not read its record again).
+    // Returning from standby: shows the page left, which reads its record again; what the user
+    // had typed into that record comes back with it.
     virtual void returnToPage(int index) { showPage(index); }
     // The Tag of ComboBox7: the start page, and during standby the page to return to.
     virtual int startPageTag() const = 0;
@@ -59,6 +59,10 @@ public:
 
     // Where the idle time comes from; the program's idle clock unless a test says otherwise.
     void setIdleSource(std::function<qint64()> source) { idleSource_ = std::move(source); }
+    // The idle time after which the workstation goes to standby; 0: LocalIdleLimit, or
+    // RemoteIdleLimit over a wide-area connection.
+    void setIdleLimit(qint64 milliseconds) { idleLimit_ = milliseconds; }
+    qint64 idleLimit() const;
 
     void start() { timer_->start(); }
     void stop() { timer_->stop(); }
@@ -74,6 +78,7 @@ private:
 
     StandbyHost& host_;
     std::function<qint64()> idleSource_;
+    qint64 idleLimit_ = 0;
 };
 
 // The picture in grey: each pixel's red, green and blue become the whole number nearest to

@@ -18,6 +18,8 @@
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/login/LoginPage.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/ProductsPage.h"
 
 namespace picture {
 
@@ -107,11 +109,18 @@ void MainWindowHost::showPage(int index) {
 }
 
 void MainWindowHost::returnToPage(int index) {
-    // The page reads its lists and record again on the new connection (its activation); what
-    // the user had typed into its fields is then given back, as typed, so that the page knows
-    // its record changed and a save writes it.
+    // The page reads its lists and record again on the new connection (its activation). The parts
+    // and products pages keep the record they showed and its typing in their form model: they come
+    // back to that record, and the typing with it, on their own.
+    QWidget* page = form_.pageControl()->widget(index);
+    if (page && (page == form_.partsPage() || page == form_.productsPage())) {
+        showPage(index);
+        return;
+    }
+    // Other pages: what the user had typed into their fields is given back, as typed, so that the
+    // page knows its record changed and a save writes it.
     QList<QPair<QPointer<QLineEdit>, QString>> typed;
-    if (QWidget* page = form_.pageControl()->widget(index))
+    if (page)
         for (QLineEdit* edit : page->findChildren<QLineEdit*>())
             // A box's edit is marked modified by the box's own choices as well.
             if (edit->isModified() && !qobject_cast<QComboBox*>(edit->parentWidget()))

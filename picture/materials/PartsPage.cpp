@@ -30,6 +30,7 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "FailureText.h"
+#include "FormTyping.h"
 #include "Gbk.h"
 #include "Launcher.h"
 #include "PictureCache.h"
@@ -285,6 +286,8 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         connect(edit, &QLineEdit::textEdited, this,
                 [this] { setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked); });
+    // What the user types into the fields belongs to the part they show.
+    formtyping::follow(fields_, form_, this);
 }
 
 PartsPage::~PartsPage() = default;
@@ -386,14 +389,29 @@ void PartsPage::ActivatePartsPage() {
     standardPriceEdit_->setToolTip(
         QStringLiteral("按库存单位 %1 核准的价格").arg(stockUnitBox_->currentText()));
     const int rows = context_.remote() ? 5 : 30;
+    db::Dataset& list = partsList();
+    const QString shown = form_.key();
+    const QString previousSql = list.sql();
+    const QHash<QString, QVariant> previousParams = list.params();
     context_.recordDisplay(false);
     MaterialStore::openList(
-        partsList(), currentClassOnlyBox_->isChecked() ? classBox_->currentText().trimmed() : QString(),
-        rows);
+        list, currentClassOnlyBox_->isChecked() ? classBox_->currentText().trimmed() : QString(), rows);
+    // The page comes back to the part it showed: among the newest, or else in the list it was chosen
+    // from (a search, all parts), read again.
+    if (!shown.isEmpty() && !list.locate(QStringLiteral("ljbh"), shown) && !previousSql.isEmpty() &&
+        previousSql != list.sql()) {
+        list.setSql(previousSql);
+        for (auto it = previousParams.cbegin(); it != previousParams.cend(); ++it)
+            list.setParam(it.key(), it.value());
+        list.open();
+        list.locate(QStringLiteral("ljbh"), shown);
+    }
     context_.recordDisplay(true);
     partsGrid_->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
-    showCurrentPart();
+    // A new part being typed is in no list: it stays as typed.
+    if (!(form_.isLoaded() && shown.isEmpty() && saveEnabled_ && form_.hasTyping()))
+        showCurrentPart();
     statusText_->setText(QStringLiteral(
         "按F2键可以新建一物料主档，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     emit partsListOpened();
@@ -403,14 +421,22 @@ void PartsPage::showAllParts() {
     context_.recordDisplay(false);
     MaterialStore::openAll(partsList());
     context_.recordDisplay(true);
+    // The list shows the part the fields hold, so that a save finds it there.
+    moveListTo(form_.key());
     partsGrid_->setToolTip(QStringLiteral("显示全部的物料主档！"));
 }
 
 void PartsPage::showCurrentPart() {
-    PendingPicturePath.clear();
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
+    // Typing counts while the page holds it as unsaved: a save, a refused save read again or the
+    // user's own choice ends it.
+    if (!saveEnabled_)
+        form_.dropTyping();
+    if (form_.mustAskBeforeShowing(code) && !leaveShownPart(code))
+        return;
+    PendingPicturePath.clear();
     showPart(code);
 }
 
@@ -420,15 +446,10 @@ void PartsPage::showPart(const QString& code) {
         MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
     if (!found)
         return;
-    if (saveEnabled_ && ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code) {
-        // The list was read again while the user is typing into this part: the typing stays, and the
-        // user hears when the stored part is no longer the one shown.
-        if (found->record.values() != ShownPartRecord->values())
-            notice(MaterialStore::recordName(code) +
-                   QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
-        return;
-    }
     const MaterialRecord& r = found->record;
+    const bool changedElsewhere = form_.hasTyping() && form_.key() == code && ShownPartRecord &&
+                                  ShownPartRecord->ljbh.trimmed() == code &&
+                                  r.values() != ShownPartRecord->values();
     ShownPartRecord = r;
     ShownColourRow.reset();
     showingRecord_ = true;
@@ -458,7 +479,46 @@ void PartsPage::showPart(const QString& code) {
     showNoSubclassHint();
     standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
     showingRecord_ = false;
-    setSaveEnabled(false);
+
+    // The stored part is the baseline; typing of this same part comes back over it, still unsaved.
+    const FormRecord::Reloaded reloaded = form_.reload(code, formtyping::shownTexts(fields_));
+    if (reloaded.typingKept.isEmpty()) {
+        setSaveEnabled(false);
+        return;
+    }
+    formtyping::showTyping(fields_, form_);
+    setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked);
+    if (changedElsewhere)
+        notice(MaterialStore::recordName(code) +
+               QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+}
+
+bool PartsPage::moveListTo(const QString& code) {
+    if (!partsList_ || !partsList_->isOpen() || code.isEmpty())
+        return false;
+    context_.recordDisplay(false);
+    const bool found = partsList_->locate(QStringLiteral("ljbh"), code);
+    context_.recordDisplay(true);
+    return found;
+}
+
+bool PartsPage::leaveShownPart(const QString& next) {
+    const QString shown = form_.key();
+    const QString name = shown.isEmpty() ? QStringLiteral("新配件") : MaterialStore::recordName(shown);
+    const ui::Button answer =
+        ui::question(name + QStringLiteral(" 的修改尚未保存，是否保存？点击“否”放弃这些修改。"), {},
+                     ui::Buttons::YesNoCancel, ui::Icon::Question, this);
+    if (answer == ui::Button::No) {
+        form_.dropTyping();
+        setSaveEnabled(false);
+        return true;
+    }
+    // Saved from where it was shown, or stayed on: the list goes back to the part the fields hold.
+    moveListTo(shown);
+    if (answer != ui::Button::Yes || !savePart())
+        return false;
+    reopenListAt(next);
+    return true;
 }
 
 void PartsPage::showSubclasses(const QStringList& subclasses) {
@@ -628,6 +688,7 @@ bool PartsPage::savePart() {
     if (!PendingPicturePath.isEmpty())
         PictureStore(data).store(code, PendingPicturePath);
     PendingPicturePath.clear();
+    form_.saved();
     setSaveEnabled(false);
     reopenListAt(code);
     // The form shows what is stored now, another workstation's changes of other fields too, and
@@ -668,9 +729,13 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
 }
 
 void PartsPage::newPart() {
+    // A new part replaces the one shown: its unsaved typing is saved or dropped first.
+    if (saveEnabled_ && form_.hasTyping() && !leaveShownPart(QString()))
+        return;
     clearPartFields();
     coloursList_->clear();
     pictureLabel_->clear();
+    form_.load(QString(), formtyping::shownTexts(fields_));
 }
 
 bool PartsPage::deleteCurrentPart() {
@@ -691,6 +756,9 @@ bool PartsPage::deleteCurrentPart() {
             userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
                                                                           MaterialStore::recordName(code)));
         }
+        // The part is gone: nothing typed into it is kept.
+        form_.clear();
+        setSaveEnabled(false);
     }
     ActivatePartsPage();
     return removed;
@@ -734,6 +802,9 @@ void PartsPage::chooseStockUnit() {
     useUnitEdit_->setText(usage.unit);
     conversionEdit_->setText(QString::number(usage.conversion));
     conversionEdit_->setStyleSheet(usage.highlighted ? QStringLiteral("color: red") : QString());
+    // The usage unit and conversion come with the unit the user chose: typing of the part too.
+    form_.type(QStringLiteral("hsdw"), useUnitEdit_->text());
+    form_.type(QStringLiteral("hsl"), conversionEdit_->text());
     unitIndexOnEnter_ = stockUnitBox_->currentIndex();
     setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked);
 }
@@ -949,6 +1020,13 @@ void PartsPage::renamePart() {
     if (!MaterialStore(context_.data->IBTransaction1).rename(oldCode, newCode, pictures)) {
         notice(QStringLiteral("编号 %1 已经存在，该操作被取消。").arg(newCode));
         return;
+    }
+    // The typing belongs to the part under its new code.
+    if (form_.key() == oldCode) {
+        const QVariantMap typing = form_.typing();
+        form_.load(newCode, form_.loaded());
+        for (auto it = typing.cbegin(); it != typing.cend(); ++it)
+            form_.type(it.key(), it.value());
     }
     reopenListAt(newCode);
     showCurrentPart();

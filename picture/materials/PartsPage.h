@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "FormFields.h"
+#include "FormRecord.h"
 #include "picture/core/MaterialPageContext.h"
 #include "picture/materials/MaterialRecord.h"
 #include "picture/materials/MaterialStore.h"
@@ -51,9 +52,12 @@ public:
     // and the lock before it calls them.
     void registerCommands(picture::CommandRouter& router);
 
-    // Each showing of the page.
+    // Each showing of the page: the list read again, at the part the page showed. Typing of that
+    // part stays, marked unsaved.
     void ActivatePartsPage();
-    // Shows the current row of the parts list.
+    // Shows the current row of the parts list. The part shown again keeps the user's typing over
+    // its stored values; before another part replaces unsaved typing the user is asked (save, drop
+    // or stay on the part shown).
     void showCurrentPart();
     void clearPartFields();
     // Saves the shown part; false when nothing was saved (refused, cancelled).
@@ -131,10 +135,18 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The part the fields show, its values as loaded and the user's typing.
+    const FormRecord& form() const { return form_; }
+
 private:
     void reopenListAt(const QString& code);
     // Shows the stored part of that code with its colours, picture and bindings.
     void showPart(const QString& code);
+    // The list's row of the code made current without showing it; false when the list lacks it.
+    bool moveListTo(const QString& code);
+    // The list is to show another part while the shown one holds unsaved typing: saved, dropped, or
+    // the list goes back to the part shown (false).
+    bool leaveShownPart(const QString& next);
     void showPicture(const QString& code);
     // The subclass box's items; "无子类信息" in it when the class has none.
     void showSubclasses(const QStringList& subclasses);
@@ -148,6 +160,7 @@ private:
 
     MaterialPageContext context_;
     FormFields fields_;
+    FormRecord form_;
     QPointer<db::Dataset> partsList_;
     // The program's router: batch creation saves each part through its Save command.
     picture::CommandRouter* router_ = nullptr;

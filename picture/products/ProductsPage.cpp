@@ -29,11 +29,13 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FormTyping.h"
 #include "PictureCache.h"
 #include "Progress.h"
 #include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
@@ -273,8 +275,10 @@ void ProductsPage::buildHeader() {
     variantList_->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
     // A click and the arrow keys both move the current row; the variant routines show the
     // variant chosen, so the page never holds a chosen variant it does not show.
-    connect(variantList_, &QListWidget::currentRowChanged, this,
-            [this](int row) { emit variantChosen(row); });
+    connect(variantList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        emit variantChosen(row);
+        variantShown();
+    });
 
     for (QLineEdit* edit : {codeEdit_, nameEdit_, makingFeeEdit_, addedValueEdit_, weightEdit_, remarkEdit_})
         connect(edit, &QLineEdit::textEdited, this, [this] { emit saveEnabled(true); });
@@ -447,6 +451,8 @@ void ProductsPage::bindHeader() {
             connect(box, &QComboBox::currentTextChanged, editor_,
                     [this, column](const QString& text) { editor_->typeField(column, text); });
     }
+    // What the user types into the header belongs to the product it shows.
+    formtyping::follow(header_, form_, this);
     connect(editor_, &ProductEditor::fieldShown, this, &ProductsPage::showField);
     connect(editor_, &ProductEditor::variantsShown, this, &ProductsPage::showVariants);
     connect(editor_, &ProductEditor::newLinesShared, this, [this](bool shared) {
@@ -550,7 +556,22 @@ void ProductsPage::ActivateProductsPage() {
     processLinesGrid_->setDataset(&editor_->processLines());
     productListGrid_->setDataset(&editor_->productList());
     const bool remote = RemoteServerMode && RemoteServerMode();
+    db::Dataset& list = editor_->productList();
+    const QString shown = form_.key();
+    const QString previousSql = list.sql();
+    const QHash<QString, QVariant> previousParams = list.params();
     editor_->openRecentProducts(remote);
+    // The page comes back to the product it showed: among the newest, or else in the list it was
+    // chosen from (a search, all products), read again. The list's move shows it after the pause.
+    if (!shown.isEmpty() && !list.locate(QStringLiteral("cpbh"), shown) && !previousSql.isEmpty() &&
+        previousSql != list.sql()) {
+        list.close();
+        list.setSql(previousSql);
+        for (auto it = previousParams.cbegin(); it != previousParams.cend(); ++it)
+            list.setParam(it.key(), it.value());
+        list.open();
+        list.locate(QStringLiteral("cpbh"), shown);
+    }
     statusText_->setText(QStringLiteral(
         "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     productListGrid_->setToolTip(
@@ -591,13 +612,32 @@ void ProductsPage::closeProductList() {
 void ProductsPage::showCurrentProduct() {
     if (!data_)
         return;
-    if (keepsTyping())
+    const QString code = listCode();
+    // Typing counts while the page holds it as unsaved: a save, a refused save read again or the
+    // user's own choice ends it.
+    if (!unsavedEdits_)
+        form_.dropTyping();
+    if (!code.isEmpty() && form_.mustAskBeforeShowing(code) && !leaveShownProduct(code))
         return;
+    // The product shown again comes back on the variant it showed; its typing comes back over the
+    // stored values.
+    const bool sameProduct = form_.isLoaded() && form_.key() == code;
+    const bool reloading = sameProduct && form_.hasTyping();
+    const QString shownVariant = sameProduct && editor_->variantIndex() > 0
+                                     ? editor_->variantItems().value(editor_->variantIndex())
+                                     : QString();
+    bool changedElsewhere = false;
+    if (reloading && !editor_->LoadedProduct.isEmpty()) {
+        const db::Dataset& row = editor_->productList();
+        QVariantMap stored;
+        for (const QString& column : ProductStore::comparedColumns())
+            stored.insert(column, row.field(column));
+        changedElsewhere = !editor_->LoadedProduct.changedColumns(stored).isEmpty();
+    }
     if (!editor_->showListRow())
         return;
     unsavedEdits_ = false;
     partLinesGrid_->setFocus();
-    const QString code = editor_->shownCode();
     const db::Dataset& row = editor_->productList();
     if (const auto failure =
             editor_->showStoredCosts(row.field("zong").toDouble(), row.field("qtft").toDouble()))
@@ -637,6 +677,77 @@ void ProductsPage::showCurrentProduct() {
     ColoursChanged = false;
     templatesHintFilled_ = false;
     templatesLabel_->setText(QStringLiteral("模板…"));
+
+    if (!shownVariant.isEmpty()) {
+        reloadingForm_ = true;
+        if (const int row = variantRow(shownVariant); row > 0)
+            variantList_->setCurrentRow(row);
+        reloadingForm_ = false;
+    }
+    const FormRecord::Reloaded reloaded = form_.reload(code, formtyping::shownTexts(header_));
+    if (reloaded.typingKept.isEmpty())
+        return;
+    formtyping::showTyping(header_, form_);
+    for (const char* column : {"duse", "qise", "xiaoguo"})
+        if (form_.isTyped(QLatin1String(column)))
+            ColoursChanged = true;
+    emit saveEnabled(true);
+    if (changedElsewhere)
+        say(ProductStore::recordName(code) +
+            QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+}
+
+bool ProductsPage::leaveShownProduct(const QString& next) {
+    const QString shown = form_.key();
+    const QString name = shown.isEmpty() ? QStringLiteral("新产品") : ProductStore::recordName(shown);
+    const ui::Button answer =
+        ui::question(name + QStringLiteral(" 的修改尚未保存，是否保存？点击“否”放弃这些修改。"), {},
+                     ui::Buttons::YesNoCancel, ui::Icon::Question, this);
+    if (answer == ui::Button::No) {
+        form_.dropTyping();
+        emit saveEnabled(false);
+        return true;
+    }
+    // Saved from where it was shown, or stayed on: the list goes back to the product the header holds.
+    if (!shown.isEmpty())
+        editor_->reopenProductListAt(shown);
+    if (answer != ui::Button::Yes)
+        return false;
+    if (!picture::ErrorHandler::guard([this] { saveCommand(); }) || unsavedEdits_)
+        return false;
+    if (!next.isEmpty())
+        editor_->reopenProductListAt(next);
+    return true;
+}
+
+void ProductsPage::variantShown() {
+    if (reloadingForm_ || !form_.isLoaded())
+        return;
+    // The variant's own fields show its stored values now: they are the baseline, and what was
+    // typed into them before is gone from the form as from the screen.
+    static const QStringList variantColumns{
+        QStringLiteral("duse"),  QStringLiteral("qise"),  QStringLiteral("xiaoguo"),
+        QStringLiteral("sming"), QStringLiteral("danj"),  QStringLiteral("jlsj"),
+        QStringLiteral("jlz"),   QStringLiteral("total"), QStringLiteral("price")};
+    QVariantMap baseline = form_.loaded();
+    QVariantMap typing = form_.typing();
+    const QVariantMap shown = formtyping::shownTexts(header_);
+    for (const QString& column : variantColumns) {
+        baseline.insert(column, shown.value(column));
+        typing.remove(column);
+    }
+    form_.load(form_.key(), baseline);
+    for (auto it = typing.cbegin(); it != typing.cend(); ++it)
+        form_.type(it.key(), it.value());
+}
+
+void ProductsPage::variantSaved() {
+    variantShown();
+    emit saveEnabled(form_.hasTyping());
+}
+
+int ProductsPage::variantRow(const QString& item) const {
+    return int(editor_->variantItems().indexOf(item));
 }
 
 double ProductsPage::barcodeCoefficient(const QString& code) const {
@@ -697,12 +808,22 @@ double ProductsPage::labourFooter() const {
 }
 
 void ProductsPage::newProduct() {
+    // A new product replaces the one shown: its unsaved typing is saved or dropped first.
+    if (unsavedEdits_ && form_.hasTyping() && !leaveShownProduct(QString()))
+        return;
     editor_->showNewProduct();
+    // Nothing of the product shown before: no variants, no last save.
+    editor_->showVariantItems({}, -1);
+    editor_->CurrentVariantKey.clear();
+    editor_->CurrentVariantMask = 1;
+    editor_->showField(QStringLiteral("zhuanse"), QString());
     for (QComboBox* box : {classBox_, subclassBox_, platingBox_, paintBox_, effectBox_})
         if (box->count() > 0)
             box->setCurrentIndex(0);
     pictureLabel_->clear();
     pictureShown_ = false;
+    form_.load(QString(), formtyping::shownTexts(header_));
+    emit saveEnabled(false);
 }
 
 void ProductsPage::copyAndNew(int subArea) {
@@ -926,10 +1047,19 @@ void ProductsPage::renameProduct() {
     const QString oldCode = listCode();
     ui::WaitCursor wait;
     switch (editor_->products().rename(oldCode, newCode)) {
-    case ProductStore::RenameResult::Renamed:
+    case ProductStore::RenameResult::Renamed: {
+        // The form holds the product under its new code, which is no typing any more.
+        QVariantMap stored = form_.loaded();
+        QVariantMap typing = form_.typing();
+        stored.insert(QStringLiteral("cpbh"), newCode);
+        typing.remove(QStringLiteral("cpbh"));
+        form_.load(newCode, stored);
+        for (auto it = typing.cbegin(); it != typing.cend(); ++it)
+            form_.type(it.key(), it.value());
         reopenListAt(newCode);
         say(QStringLiteral("修改成功！"));
         return;
+    }
     case ProductStore::RenameResult::EmptyCode:
         say(QStringLiteral("编号不能为空。"));
         return;
@@ -979,27 +1109,12 @@ void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QStr
     rereadProduct(code);
 }
 
-void ProductsPage::rereadProduct(const QString& code) {
+void ProductsPage::rereadProduct(const QString& code, const QString& variant) {
     unsavedEdits_ = false;
     editor_->reopenProductListAt(code);
     showCurrentProduct();
-}
-
-bool ProductsPage::keepsTyping() {
-    const db::Dataset& row = editor_->productList();
-    if (!unsavedEdits_ || editor_->CurrentProductId == 0 || !row.isOpen() || row.currentRow() < 0 ||
-        row.fieldIndex(QStringLiteral("id")) < 0 ||
-        row.field(QStringLiteral("id")).toInt() != editor_->CurrentProductId)
-        return false;
-    // The list was read again (the page shown again) while the user is typing into this product:
-    // the typing stays, and the user hears when the stored product is no longer the one shown.
-    QVariantMap stored;
-    for (const QString& column : ProductStore::comparedColumns())
-        stored.insert(column, row.field(column));
-    if (!editor_->LoadedProduct.changedColumns(stored).isEmpty())
-        say(ProductStore::recordName(editor_->shownCode()) +
-            QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
-    return true;
+    if (const int row = variant.isEmpty() ? -1 : variantRow(variant); row > 0)
+        variantList_->setCurrentRow(row);
 }
 
 void ProductsPage::reopenListAt(const QString& code) {
@@ -1316,6 +1431,9 @@ void ProductsPage::deleteCurrent(int subArea) {
                 return;
             try {
                 editor_->products().deleteProduct(listCode());
+                // The product is gone: nothing typed into it is kept.
+                form_.clear();
+                emit saveEnabled(false);
             } catch (const db::RecordConflict& conflict) {
                 answerConflict(conflict, listCode());
             }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FormFields.h"
+#include "FormRecord.h"
 #include "picture/core/UserRights.h"
 
 class QCheckBox;
@@ -55,17 +56,24 @@ public:
     ProductEditor& editor() { return *editor_; }
     const ProductEditor& editor() const { return *editor_; }
 
-    // Each time the page is shown.
+    // Each time the page is shown: the list read again, at the product the page showed.
     void ActivateProductsPage();
     // "显示全部": every product in the list.
     void showAllProducts();
     // Closes the product list, as the program does before it ends.
     void closeProductList();
-    // Shows the product list's current row. The product shown, typed into and not saved, stays as
-    // typed (a reload of the list never drops the typing).
+    // Shows the product list's current row as stored. The product shown again keeps the user's
+    // unsaved typing over its stored values, on the variant it showed; before another product
+    // replaces unsaved typing the user is asked (save, drop or stay on the product shown).
     void showCurrentProduct();
-    // Shows the product of the code as stored now, the user's unsaved typing dropped.
-    void rereadProduct(const QString& code);
+    // Shows the product of the code as stored now, the user's unsaved typing dropped; with a
+    // variant ("plating:paint:effect") that variant of it.
+    void rereadProduct(const QString& code, const QString& variant = {});
+    // A variant save went through and the variant is shown as stored: its fields are saved; typing
+    // of the product's own fields stays unsaved.
+    void variantSaved();
+    // The header's record, its values as shown and the user's typing.
+    const FormRecord& form() const { return form_; }
     void newProduct();
     // The commands of the main window in the products work area, by work sub-area (1 header,
     // 2 part lines, 3 process lines, 4 product list).
@@ -174,9 +182,13 @@ private:
     // A write found its record changed or gone on another workstation; nothing was written. The
     // user is told, and the product of the code is shown again as stored when the user asks.
     void answerConflict(const db::RecordConflict& conflict, const QString& code);
-    // True when the list's row is the product shown and the user has typed into it unsaved: showing
-    // the row again would drop the typing.
-    bool keepsTyping();
+    // The list is to show another product while the shown one holds unsaved typing: saved, dropped,
+    // or the list goes back to the product shown (false).
+    bool leaveShownProduct(const QString& next);
+    // Another variant is shown: its fields are the baseline now, typing of other fields stays.
+    void variantShown();
+    // The variant list's row of the item; -1 without.
+    int variantRow(const QString& item) const;
     void greyPicture();
     void newBomName();
     void addMissingLookups();
@@ -186,6 +198,7 @@ private:
     ProductEditor* editor_;
     // The header's controls by column: what a save reads, and where the editor's texts are shown.
     FormFields header_;
+    FormRecord form_;
     bool pictureShown_ = false;
 
     QGroupBox* variantBox_; // the variant box
@@ -210,6 +223,8 @@ private:
     QString templatesHintText_;
     // The user changed the header since the product was shown or saved.
     bool unsavedEdits_ = false;
+    // The product is shown again with its typing: the variant chosen back is no new baseline.
+    bool reloadingForm_ = false;
 };
 
 } // namespace picture

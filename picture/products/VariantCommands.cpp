@@ -175,6 +175,7 @@ void VariantCommands::InsertVariant() {
     const QStringList items = editor_.variantItems() + QStringList{key.join(':')};
     editor_.showVariantItems(items, int(items.size()) - 1);
     chooseVariant(int(items.size()) - 1);
+    page_.variantSaved();
 }
 
 void VariantCommands::UpdateVariant() {
@@ -204,6 +205,9 @@ void VariantCommands::UpdateVariant() {
     if (const int found = int(items.indexOf(key.join(':'))); found >= 0)
         current = found;
     editor_.showVariantItems(items, current);
+    // The variant shown as stored now, and no longer as unsaved.
+    chooseVariant(current);
+    page_.variantSaved();
 }
 
 void VariantCommands::excludeLine(int subArea) {

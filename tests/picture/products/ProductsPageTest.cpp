@@ -435,8 +435,9 @@ TEST_F(ProductsPageTest, DeletingAllListedProductsShowsItsProgress) {
 
 namespace {
 
-// The page shown again reads the list again: what the user typed into the shown product stays, and
-// the user hears that another workstation saved the product meanwhile; the save then is refused.
+// The page shown again reads the list again: what the user typed into the shown product stays over
+// the stored product, which shows the other workstation's change, and the user hears of it. A save
+// then writes the typing alone; one after a further change elsewhere is refused.
 TEST_F(ProductsPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
     addProduct("A1");
     show("A1");
@@ -450,13 +451,19 @@ TEST_F(ProductsPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
     page.ActivateProductsPage();
     page.showCurrentProduct();
     EXPECT_EQ(name->text(), "typed");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit81")->text(), "from-copy2");
     EXPECT_TRUE(lastNotice().contains("产品 A1 已被其他工作站修改")) << lastNotice().toStdString();
 
-    responder.onMessage("是否重新读取？", ui::Button::No);
+    testsql::exec(other.IBTransaction1, "update bombiao set mingc='third' where cpbh='A1'");
+    responder.onMessage("是否重新读取？", ui::Button::No).once();
     page.saveCommand();
     EXPECT_EQ(value("select mingc || '/' || sming from bombiao where cpbh='A1'").toString(),
-              "名A1/from-copy2");
+              "third/from-copy2");
     EXPECT_EQ(name->text(), "typed") << "answered No: the typing stays";
+
+    responder.onMessage("是否重新读取？", ui::Button::Yes);
+    page.saveCommand();
+    EXPECT_EQ(name->text(), "third") << "read again: the stored name";
 }
 
 } // namespace
