@@ -321,8 +321,9 @@ bool SettleAndShipDialog::bookShipments(bool final) {
         return false;
     }
     if (outcome.changed) {
-        ui::warning(outcome.error, {}, this);
+        // The window shows what is stored while the user reads why nothing was booked.
         loadStage();
+        ui::warning(outcome.error, {}, this);
         return false;
     }
     if (!outcome.done) {
@@ -347,8 +348,8 @@ void SettleAndShipDialog::bookPayment(bool final) {
     if (outcome.changed) {
         // Booked or changed elsewhere since this window showed the order: what is stored now is
         // shown, and a payment is typed again for it.
-        ui::warning(outcome.error, {}, this);
         loadStage();
+        ui::warning(outcome.error, {}, this);
         return;
     }
     if (!outcome.done) {

@@ -628,9 +628,9 @@ void TransferDialog::savePlan(PlanKind kind) {
     if (result.changed) {
         // Saved elsewhere since this list was read: the user sees what is stored now.
         // The other list keeps what was typed into it.
-        ui::warning(result.error, {}, this);
         loadPlan(kind, selectedLine_);
         data_.IBTransaction3.commit();
+        ui::warning(result.error, {}, this);
         return;
     }
     if (!result.saved) {
