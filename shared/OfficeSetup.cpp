@@ -14,6 +14,7 @@
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
+#include "OfficeEmoticons.h"
 #include "OfficeWorkbooks.h"
 #include "PasswordHash.h"
 #include "Statement.h"
@@ -279,6 +280,8 @@ QStringList installOfficeFiles(const QString& folder) {
             throw std::runtime_error((path + ": " + error).toStdString());
         written << workbook.alternatives.first();
     }
+    // The messenger's emoticons and the picker's sheet.
+    written << officeemoticons::install(folder);
     return written;
 }
 

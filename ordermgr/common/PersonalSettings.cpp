@@ -59,14 +59,22 @@ void PersonalSettings::load(const QString& path) {
     CloseAfterFileSend = file.value(CloseAfterFileSendKey) == Yes;
 }
 
+namespace {
+
+void writeSettings(const PersonalSettings& settings, KeyValueFile& file) {
+    file.set(StartModuleKey, QString::number(settings.StartModule));
+    file.set(ShowPicturesKey, flagText(settings.ShowPictures));
+    file.set(ShowAmountsKey, flagText(settings.ShowAmounts));
+    file.set(ShowMessengerKey, flagText(settings.ShowMessenger));
+    file.set(MessengerOnTopKey, flagText(settings.MessengerOnTop));
+    file.set(CloseAfterFileSendKey, flagText(settings.CloseAfterFileSend));
+}
+
+} // namespace
+
 bool PersonalSettings::save(const QString& path, QString* error) const {
     KeyValueFile file = KeyValueFile::read(path);
-    file.set(StartModuleKey, QString::number(StartModule));
-    file.set(ShowPicturesKey, flagText(ShowPictures));
-    file.set(ShowAmountsKey, flagText(ShowAmounts));
-    file.set(ShowMessengerKey, flagText(ShowMessenger));
-    file.set(MessengerOnTopKey, flagText(MessengerOnTop));
-    file.set(CloseAfterFileSendKey, flagText(CloseAfterFileSend));
+    writeSettings(*this, file);
     return file.write(path, error);
 }
 
@@ -85,6 +93,10 @@ void PersonalInformation::load(const QString& path) {
 
 bool PersonalInformation::save(const QString& path, QString* error) const {
     KeyValueFile file = KeyValueFile::read(path);
+    // A file made here holds the settings as the user has them without a file: a flag missing
+    // from an existing file reads as "no", and the information alone would turn them off.
+    if (!file.exists())
+        writeSettings(PersonalSettings(), file);
     for (qsizetype index = 0; index < Keys.size() && index < Values.size(); ++index)
         if (!Values.at(index).isEmpty())
             file.set(Keys.at(index), Values.at(index));

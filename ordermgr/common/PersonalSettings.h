@@ -44,8 +44,9 @@ struct PersonalInformation {
     // Reads the texts; without the file every text is empty.
     void load(const QString& path);
     // Writes each text that is not empty; an empty one leaves its name as the file has it. Lines
-    // of other names stay. False with the reason in *error when the file cannot be written (the
-    // old file then stays).
+    // of other names stay. A file that does not exist yet gets the personal settings' defaults
+    // too, so that the settings read from it stay what they were. False with the reason in *error when the
+    // file cannot be written (the old file then stays).
     bool save(const QString& path, QString* error = nullptr) const;
 };
 

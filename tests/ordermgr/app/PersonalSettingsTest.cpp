@@ -119,6 +119,25 @@ TEST_F(PersonalSettingsTest, PersonalInformationKeepsWhatIsLeftEmpty) {
 }
 
 // A user id that is not a plain file name still gets its own file inside the program folder.
+// Information saved while the user has no file yet leaves the personal settings as they read
+// without one: 显示图片, 显示通讯窗口 and 传文件后关闭 stay on.
+TEST_F(PersonalSettingsTest, InformationIntoANewFileKeepsTheSettings) {
+    PersonalInformation information;
+    information.Values[0] = "li@new";
+    ASSERT_TRUE(information.save(office.path("li.inf")));
+    PersonalSettings settings;
+    settings.load(PersonalSettings::filePath("li"));
+    EXPECT_EQ(settings.StartModule, -1);
+    EXPECT_TRUE(settings.ShowPictures);
+    EXPECT_FALSE(settings.ShowAmounts);
+    EXPECT_TRUE(settings.ShowMessenger);
+    EXPECT_FALSE(settings.MessengerOnTop);
+    EXPECT_TRUE(settings.CloseAfterFileSend);
+    PersonalInformation read;
+    read.load(PersonalSettings::filePath("li"));
+    EXPECT_EQ(read.Values[0], "li@new");
+}
+
 TEST_F(PersonalSettingsTest, UnsafeUserIdsStayInTheFolder) {
     const QString folder = QDir(office.home()).canonicalPath();
     QSet<QString> names;
