@@ -134,6 +134,8 @@ protected:
 
 private:
     void reopenListAt(const QString& code);
+    // What the fields show, by column: the form's values.
+    QVariantMap shownValues() const;
     // The list's row of the code made current without showing it; false when the list lacks it.
     bool moveListTo(const QString& code);
     // The list is to show another part while the shown one holds unsaved typing: saved, dropped, or
