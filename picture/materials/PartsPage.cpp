@@ -66,6 +66,8 @@ const QString LockedText = QStringLiteral("您没有此权限或资料已经锁�
 const QString HiddenSupplierCaption = QStringLiteral("供应商(隐)");
 const QString SupplierCaption = QStringLiteral("供应商名：");
 const QString NoSubclassText = QStringLiteral("无子类信息");
+// The colour's column in the part's form.
+const QString ColourColumn = QStringLiteral("yans");
 
 void showLock(QLineEdit* edit, const QString& state) {
     const bool open = state.trimmed() == Open;
@@ -288,6 +290,11 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
                 [this] { setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked); });
     // What the user types into the fields belongs to the part they show.
     formtyping::follow(fields_, form_, this);
+    // The colour has rules of its own at a save, yet its typing belongs to the part all the same.
+    connect(colourBox_->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { form_.type(ColourColumn, text); });
+    connect(colourBox_, &QComboBox::activated, this,
+            [this] { form_.type(ColourColumn, colourBox_->currentText()); });
 }
 
 PartsPage::~PartsPage() = default;
@@ -481,16 +488,24 @@ void PartsPage::showPart(const QString& code) {
     showingRecord_ = false;
 
     // The stored part is the baseline; typing of this same part comes back over it, still unsaved.
-    const FormRecord::Reloaded reloaded = form_.reload(code, formtyping::shownTexts(fields_));
+    const FormRecord::Reloaded reloaded = form_.reload(code, shownValues());
     if (reloaded.typingKept.isEmpty()) {
         setSaveEnabled(false);
         return;
     }
     formtyping::showTyping(fields_, form_);
+    if (form_.isTyped(ColourColumn))
+        colourBox_->setCurrentText(form_.value(ColourColumn).toString());
     setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked);
     if (changedElsewhere)
         notice(MaterialStore::recordName(code) +
                QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+}
+
+QVariantMap PartsPage::shownValues() const {
+    QVariantMap values = formtyping::shownTexts(fields_);
+    values.insert(ColourColumn, colourBox_->currentText());
+    return values;
 }
 
 bool PartsPage::moveListTo(const QString& code) {
@@ -735,7 +750,7 @@ void PartsPage::newPart() {
     clearPartFields();
     coloursList_->clear();
     pictureLabel_->clear();
-    form_.load(QString(), formtyping::shownTexts(fields_));
+    form_.load(QString(), shownValues());
 }
 
 bool PartsPage::deleteCurrentPart() {

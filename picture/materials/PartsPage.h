@@ -142,6 +142,8 @@ private:
     void reopenListAt(const QString& code);
     // Shows the stored part of that code with its colours, picture and bindings.
     void showPart(const QString& code);
+    // What the fields show, by column: the form's values.
+    QVariantMap shownValues() const;
     // The list's row of the code made current without showing it; false when the list lacks it.
     bool moveListTo(const QString& code);
     // The list is to show another part while the shown one holds unsaved typing: saved, dropped, or

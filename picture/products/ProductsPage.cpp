@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "BoxPrompts.h"
 #include "Boxes.h"
@@ -572,6 +573,8 @@ void ProductsPage::ActivateProductsPage() {
         list.open();
         list.locate(QStringLiteral("cpbh"), shown);
     }
+    // A new product being typed is in no list: it stays as typed when the list's row would show.
+    keepNewProduct_ = form_.isLoaded() && shown.isEmpty() && unsavedEdits_ && form_.hasTyping();
     statusText_->setText(QStringLiteral(
         "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     productListGrid_->setToolTip(
@@ -611,6 +614,8 @@ void ProductsPage::closeProductList() {
 
 void ProductsPage::showCurrentProduct() {
     if (!data_)
+        return;
+    if (std::exchange(keepNewProduct_, false) && form_.key().isEmpty() && form_.hasTyping())
         return;
     const QString code = listCode();
     // Typing counts while the page holds it as unsaved: a save, a refused save read again or the

@@ -225,6 +225,8 @@ private:
     bool unsavedEdits_ = false;
     // The product is shown again with its typing: the variant chosen back is no new baseline.
     bool reloadingForm_ = false;
+    // The page was shown again on a new product being typed: the list's row is not shown over it.
+    bool keepNewProduct_ = false;
 };
 
 } // namespace picture

@@ -216,6 +216,32 @@ INSTANTIATE_TEST_SUITE_P(PagesAndReturns, TypingComesBackOnItsRecord,
                                                                                    : "ShownAgain");
                          });
 
+// A new record typed (F2), not saved, in no list yet: the page read again leaves it as typed,
+// without a question, and Ctrl+S stores it as a new record.
+TEST_P(TypingComesBackOnItsRecord, NewRecordStaysAsTyped) {
+    const auto& [page, how] = GetParam();
+    const QString storedSecond = storedName(page, page.second);
+    logInAsAdministrator();
+    showPage(page.caption);
+    look();
+    clickListRow(page.grid, page.second);
+    focus(page.codeField);
+    press(QKeySequence(Qt::Key_F2));
+    typeInto(page.codeField, QStringLiteral("NEW-001"));
+    typeInto(page.nameField, QStringLiteral("新饰品"));
+
+    readAgain(page, how);
+    EXPECT_EQ(text(page.codeField), QStringLiteral("NEW-001"));
+    EXPECT_EQ(text(page.nameField), QStringLiteral("新饰品"));
+
+    focus(page.nameField);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    look();
+    EXPECT_EQ(storedName(page, QStringLiteral("NEW-001")), QStringLiteral("新饰品"));
+    EXPECT_EQ(storedName(page, page.second), storedSecond) << "the new record went into the one shown before";
+    expectNoUnexpectedBox();
+}
+
 class AnotherRecordUnderTyping : public RecordTypingJourney,
                                  public ::testing::WithParamInterface<EditingPage> {};
 
@@ -268,19 +294,29 @@ TEST_F(RecordTypingJourney, PartChangedElsewhereComesBackWithTheTypingAndTheChan
     look();
     clickListRow(PartsList.grid, PartsList.second);
     typeInto("Edit45", QStringLiteral("新名"));
+    auto* colour = find<QComboBox>("ComboBox3");
+    ASSERT_TRUE(colour && colour->lineEdit());
+    colour->lineEdit()->setFocus(Qt::MouseFocusReason);
+    colour->lineEdit()->selectAll();
+    typeText(colour->lineEdit(), QStringLiteral("红色"));
     execute("update ljxinxib set bzu='别处的备注' where ljbh='AB-00001'");
 
     readAgain(PartsList, ReadAgain::PageShownAgain);
     EXPECT_EQ(text("Edit44"), QStringLiteral("AB-00001"));
     EXPECT_EQ(text("Edit45"), QStringLiteral("新名"));
     EXPECT_EQ(text("Edit52"), QStringLiteral("别处的备注"));
+    EXPECT_EQ(colour->currentText(), QStringLiteral("红色"));
     EXPECT_TRUE(saidChangedElsewhere());
     EXPECT_TRUE(form->partsPage()->saveEnabled()) << "the typing is no longer marked unsaved";
 
+    // The part's own colour changed: "是" changes it in place.
+    responder.onMessage(QStringLiteral("颜色修改了"), ui::Button::Yes).once();
     focus("Edit45");
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(value("select ljmc || '/' || bzu from ljxinxib where ljbh='AB-00001'").toString().trimmed(),
-              QStringLiteral("新名/别处的备注"));
+    EXPECT_EQ(value("select ljmc || '/' || bzu || '/' || yans from ljxinxib where ljbh='AB-00001'")
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("新名/别处的备注/红色"));
     expectNoUnexpectedBox();
 }
 
