@@ -292,10 +292,6 @@ void OrderBook::removeTracking(const QString& order, const QString& product, boo
     run(order, [&](Unit& unit) { unit.removeTracking(order, product, wholeOrder); });
 }
 
-void OrderBook::setSkippedList(const QString& order, const QString& product, const QString& list) {
-    run(order, [&](Unit& unit) { unit.setSkippedList(order, product, list); });
-}
-
 namespace {
 struct RatesMissing {};
 } // namespace

@@ -153,8 +153,6 @@ public:
     void removePlanRow(bool parts, const QString& planKey, const QString& item);
     // Tracking rows of the order (one product's, or all).
     void removeTracking(const QString& order, const QString& product, bool wholeOrder);
-    // The skipped list of a line's tracking row.
-    void setSkippedList(const QString& order, const QString& product, const QString& list);
     // Piece rates of the order's records of one process (code → rate); the codes without a
     // record come back, and then nothing is written.
     QStringList setPieceRates(const QString& order, const QString& process,

@@ -300,8 +300,14 @@ void ProcessTabPage::openProcessWindow(bool mayReport) {
         if (!ui::askYesNo(QStringLiteral("被跳过的工序没有任何数据。是否重新开始此工序？"),
                           QStringLiteral("无数据"), ui::Icon::Warning, this))
             return;
-        if (!store_->writeSkippedList(order, product, processlists::removed(skipped, process))) {
-            ui::error(QStringLiteral("工序资料保存失败，请重试。"), QStringLiteral("错误"), this);
+        if (!store_->restartSkipped(order, product, process)) {
+            if (store_->lastError().isEmpty()) {
+                ui::error(QStringLiteral("工序资料保存失败，请重试。"), QStringLiteral("错误"), this);
+                return;
+            }
+            // Changed elsewhere since shown: the list shows what is stored now.
+            ui::warning(store_->lastError(), QStringLiteral("工序"), this);
+            processChosen();
             return;
         }
         clearRow(row);

@@ -10,6 +10,7 @@
 #include "ordermgr/core/ColumnTexts.h"
 #include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/process/ProcessLists.h"
 
 namespace ordermgr {
 
@@ -100,11 +101,29 @@ QList<ProcessTabStore::Row> ProcessTabStore::finishedLines(const QString& proces
     return read(*finished_);
 }
 
-bool ProcessTabStore::writeSkippedList(const QString& order, const QString& product, const QString& list) {
+bool ProcessTabStore::restartSkipped(const QString& order, const QString& product, const QString& process) {
+    lastError_.clear();
     try {
-        book_.setSkippedList(order, product, list);
+        book_.run(order, [&](OrderBook::Unit& unit) {
+            const std::optional<LineLists> stored = unit.lockedLists(order, product);
+            const processlists::State now =
+                stored ? processlists::stateOf(stored->current, stored->completed, stored->skipped, process)
+                       : processlists::State::NotStarted;
+            if (!stored || now != processlists::State::Skipped)
+                throw OrderRefused(
+                    OrderRefused::Reason::Changed, order,
+                    QStringLiteral("订单 %1 产品 %2 的%3工序在本窗口显示之后已被另一工作站改为“%4”，本次没有"
+                                   "写入任何内容，列表已重新读取。")
+                        .arg(order, product, process,
+                             stored ? processlists::stateName(now) : QStringLiteral("已删除")));
+            unit.setSkippedList(order, product, processlists::removed(stored->skipped, process));
+        });
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        qWarning("process tab: %s", qUtf8Printable(error.message()));
+        return false;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
         return false;
     }
 }

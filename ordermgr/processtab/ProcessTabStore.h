@@ -39,8 +39,11 @@ public:
     // The lines that completed or skipped the process.
     QList<Row> finishedLines(const QString& process);
 
-    // Stores the skipped list of a line. False on a database error.
-    bool writeSkippedList(const QString& order, const QString& product, const QString& list);
+    // Takes a skipped process up again: it leaves the line's stored skipped list, the other
+    // processes skipped there stay. Refused, with nothing written and lastError() naming the
+    // process's stored state, when the line no longer has it skipped; false also on a database
+    // error.
+    bool restartSkipped(const QString& order, const QString& product, const QString& process);
     // Deletes the tracking of one line, or of every line of the order. False on a database error.
     bool deleteTracking(const QString& order, const QString& product, bool wholeOrder);
 

@@ -111,7 +111,7 @@ const Row Census[] = {
     {"ordermgr/core/OrderBook.cpp", "delete from ddcpgxtable where ddcph = :k", Guard::Pending, "a plan row deleted by its code, whatever was stored in it since the list was read"},
     {"ordermgr/core/OrderBook.cpp", "update m_gongxu set dqgx= :dq,", Guard::LockedState, "the line's process lists are read with lock and compared with those shown first (start, skip, complete, stages)"},
     {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :order and", Guard::Pending, "the process tab deletes a line's tracking without reading its stored lists"},
-    {"ordermgr/core/OrderBook.cpp", "update m_gongxu set tg_gongxu=", Guard::Pending, "the process tab writes the skipped list worked out from the lists on screen"},
+    {"ordermgr/core/OrderBook.cpp", "update m_gongxu set tg_gongxu=", Guard::LockedState, "a skipped process taken up again: the line's lists are read with lock, the process must still be skipped"},
     {"ordermgr/core/OrderBook.cpp", "update ddcpgxtable set %1=:hk5", Guard::LockedState, "the line's process lists are read with lock and compared with those shown first"},
     {"ordermgr/core/OrderBook.cpp", "insert into ddcpgxtable(ddcph,gxm,nyd,gj,%1,b", Guard::LockedState, "the line's process lists are read with lock and compared with those shown first"},
     {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt= :status, odsxrq", Guard::LockedState, "the line's process lists are read with lock and compared with those shown first"},

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include "../OtherConnection.h"
 #include "../app/MainWindowFixture.h"
 #include "Gbk.h"
 #include "StringGrid.h"
@@ -232,6 +233,34 @@ TEST_F(ProcessTabPageTest, WorkflowStepsChangeTheRows) {
     ui::postMessage(form.get(), ui::WM_WORKFLOW_STEP, 1);
     settle();
     EXPECT_EQ(lists("O1", "P4"), "|电镀;|");
+}
+
+// Taking a skipped process up again works on the line's stored lists, not the row shown: a skip
+// made elsewhere since stays, and a process another workstation took up or started meanwhile is
+// refused by name, nothing written, the list read again.
+TEST_F(ProcessTabPageTest, ARestartedSkipKeepsWhatAnotherWorkstationStored) {
+    line("O1", "P1", {}, {}, "电镀;");
+    line("O1", "P2", {}, {}, "电镀;");
+    choose("电镀");
+    tickFinished();
+    ASSERT_GE(rowOf("O1", "P1"), 1);
+    ASSERT_GE(rowOf("O1", "P2"), 1);
+    OtherConnection other(office.office.mainParams());
+    other.exec("update m_gongxu set tg_gongxu = '电镀;组装;' where ddid = 'O1' and cpid = 'P1'");
+    other.exec("update m_gongxu set tg_gongxu = '', dqgx = '电镀;' where ddid = 'O1' and cpid = 'P2'");
+
+    grid->selectCell(1, rowOf("O1", "P1"));
+    responder.onMessage("是否重新开始此工序？", ui::Button::Yes);
+    page->openProcessManager();
+    EXPECT_EQ(stored("select tg_gongxu from m_gongxu where ddid = 'O1' and cpid = 'P1'"), "组装;");
+
+    grid->selectCell(1, rowOf("O1", "P2"));
+    responder.onMessage("是否重新开始此工序？", ui::Button::Yes);
+    responder.onMessage("已被另一工作站改为“生产中”", ui::Button::Ok);
+    page->openProcessManager();
+    EXPECT_EQ(stored("select dqgx from m_gongxu where ddid = 'O1' and cpid = 'P2'"), "电镀;");
+    EXPECT_EQ(stored("select tg_gongxu from m_gongxu where ddid = 'O1' and cpid = 'P2'"), "");
+    EXPECT_EQ(lists("O1", "P2"), "|电镀;|") << "the list is read again";
 }
 
 // While module 4 is shown a step goes to the order-status tab's stage list.
