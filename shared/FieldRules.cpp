@@ -50,6 +50,11 @@ const Range Ranges[] = {
     {"bombiao", "rgf", 0, Unbounded},
     {"bombiao", "qtf", 0, Unbounded},
     {"bombiao", "qtft", 0, Unbounded},
+    {"pjyyb", "shul", 0, Unbounded},
+    {"pjyyb", "shaol", 0, Unbounded},
+    {"pjyyb", "danjia", 0, Unbounded},
+    {"gyyyb", "gxsj", 0, Unbounded},
+    {"gyyyb", "gongjia", 0, Unbounded},
     // 客户 (customers)
     {"customertable", "cstwfk", -Unbounded, Unbounded},
     {"customertable", "cstljjy", 0, Unbounded},
