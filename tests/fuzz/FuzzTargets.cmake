@@ -63,5 +63,7 @@ set(OMRANE_FUZZ_bulkchange_SOURCES
     ordermgr/editor/BulkChangeText.cpp
     shared/FieldNumbers.cpp
     shared/forms/FormFields.cpp
+    shared/FieldRules.cpp
+    platform/text/Gbk.cpp
     platform/text/DisplayFormat.cpp)
 set(OMRANE_FUZZ_bulkchange_LIBS Qt6::Widgets)
