@@ -241,7 +241,7 @@ struct BookingDesk::Impl {
         entry.insert("shipments", shownShipments);
         StageStore::Outcome result;
         if (pay) {
-            const bool final = bookingRandom(4) == 0;
+            const bool final = bookingRandom(8) == 0;
             const double amount = (1 + bookingRandom(5000)) / 100.0;
             entry.insert("final", final);
             entry.insert("amount", amount);
@@ -478,19 +478,22 @@ QList<Entry> doneOf(const QList<Entry>& journal, const QString& kind) {
 // A count shown by the windows whose bookings were done, each one once: 0 up to the count stored.
 void countChain(Check& check, const QString& what, QList<int> shown, int stored) {
     std::sort(shown.begin(), shown.end());
+    bool twice = false;
     for (int i = 1; i < shown.size(); ++i)
-        if (shown.at(i) == shown.at(i - 1))
+        if (shown.at(i) == shown.at(i - 1)) {
+            twice = true;
             bookingNote(check, QStringLiteral("%1: two bookings done from windows that showed %2")
                                    .arg(what)
                                    .arg(shown.at(i)));
-    QList<int> expected;
-    for (int i = 0; i < stored; ++i)
-        expected << i;
-    if (shown != expected && check.problems.size() < 20)
-        bookingNote(check, QStringLiteral("%1: %2 stored, %3 bookings reported done")
+        }
+    if (shown.size() != stored)
+        bookingNote(
+            check, QStringLiteral("%1: %2 stored, %3 reported done").arg(what).arg(stored).arg(shown.size()));
+    else if (!twice && !shown.isEmpty() && shown.last() != stored - 1)
+        bookingNote(check, QStringLiteral("%1: %2 stored, yet a booking done showed %3")
                                .arg(what)
                                .arg(stored)
-                               .arg(shown.size()));
+                               .arg(shown.last()));
 }
 
 } // namespace
