@@ -40,7 +40,9 @@ bool controlKeyDownOnDisplay() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
         return controlKeyDown(connection);
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    // Only a display of this machine: a remote one that does not answer would hold the start.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.startsWith(QLatin1Char(':')) && !display.startsWith(QLatin1String("unix:")))
         return false;
     xcb_connection_t* own = xcb_connect(nullptr, nullptr);
     const bool down = !xcb_connection_has_error(own) && controlKeyDown(own);

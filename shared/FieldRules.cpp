@@ -50,6 +50,11 @@ const Range Ranges[] = {
     {"bombiao", "rgf", 0, Unbounded},
     {"bombiao", "qtf", 0, Unbounded},
     {"bombiao", "qtft", 0, Unbounded},
+    {"pjyyb", "shul", 0, Unbounded},
+    {"pjyyb", "shaol", 0, Unbounded},
+    {"pjyyb", "danjia", 0, Unbounded},
+    {"gyyyb", "gxsj", 0, Unbounded},
+    {"gyyyb", "gongjia", 0, Unbounded},
     // 客户 (customers)
     {"customertable", "cstwfk", -Unbounded, Unbounded},
     {"customertable", "cstljjy", 0, Unbounded},
@@ -59,6 +64,14 @@ const Range Ranges[] = {
     {"orderdtltable", "cpmc", 0, Unbounded},
     {"orderdtltable", "cpdj", 0, Unbounded},
     {"orderdtltable", "cpxj", 0, Unbounded},
+    // 电镀录入单, 生产总单 (plating documents)
+    {"diandub", "shuliang", 0, Unbounded},
+    {"diandub", "shoudaoshuliang", 0, Unbounded},
+    {"diandub", "diandufei", 0, Unbounded},
+    {"diandub", "cipinshuliang", 0, Unbounded},
+    {"diandub", "diushibaofei", 0, Unbounded},
+    {"diandub", "peichangdanjia", 0, Unbounded},
+    {"dianduh", "zong", 0, Unbounded},
     // 配件入库 (parts receipts)
     {"ckrkb", "rksl", 0, Unbounded},
     {"ckrkb", "rkdj", 0, Unbounded},

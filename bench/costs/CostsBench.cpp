@@ -7,17 +7,18 @@
 // memory (the limit).
 // Run: build/bench/bench_costs            every benchmark, then the ratio
 //      build/bench/bench_costs --ratio    the recalculation against the calculation alone (median of 5)
+#include "../support/BenchRatio.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "../support/WidgetBench.h"
+#include "BoxPrompts.h"
 #include "CostFormulas.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostStore.h"
@@ -28,7 +29,7 @@ using namespace picture;
 
 namespace {
 
-constexpr int Products = 20000;
+const int Products = benchratio::sized(20000, 100);
 
 struct Fixture {
     TestOffice office;
@@ -102,7 +103,9 @@ void BM_PushStandardCostsOverTwentyThousandProducts(benchmark::State& state) {
     }
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_PushStandardCostsOverTwentyThousandProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PushStandardCostsOverTwentyThousandProducts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchratio::sized(3, 1));
 
 void BM_RecalcThirtyVariants(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
@@ -112,7 +115,7 @@ void BM_RecalcThirtyVariants(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store.recalcAllVariants(1, 0, costs));
 }
-BENCHMARK(BM_RecalcThirtyVariants)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RecalcThirtyVariants)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(20, 1));
 
 // "重算全部产品价格" as the command runs it, without its dialogs.
 CostStore::RecalcResult recalcAllProducts(Fixture& f) {
@@ -133,7 +136,7 @@ void BM_RecalcAllProducts(benchmark::State& state) {
     }
     state.counters["products"] = Products;
 }
-BENCHMARK(BM_RecalcAllProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcAllProducts)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(3, 1));
 
 } // namespace
 

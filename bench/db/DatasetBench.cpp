@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = benchratio::sized(100000, 500);
 const char* kQuery = "select id, code, name, qty, price, amount, made, note, kind, flag from bench";
 
 struct Fixture {
@@ -68,7 +68,7 @@ void BM_InsertPrepared(benchmark::State& state) {
         fixture().fill();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_InsertPrepared)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InsertPrepared)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(2, 1));
 
 int datasetOpen() {
     db::Transaction t(fixture().attachment);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = benchratio::sized(100000, 500);
 
 const char* kTable = R"(
 CREATE TABLE STOCKCOPY (
@@ -163,21 +163,23 @@ void BM_TableCopy(benchmark::State& state) {
         fixture().copy();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_TableCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableCopy)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(3, 1));
 
 void BM_TableCopyWithoutForcedWrites(benchmark::State& state) {
     for (auto _ : state)
         fixture().copy(Writes::Async);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_TableCopyWithoutForcedWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableCopyWithoutForcedWrites)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchratio::sized(3, 1));
 
 void BM_GbakBackupRestore(benchmark::State& state) {
     for (auto _ : state)
         fixture().backupAndRestore();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_GbakBackupRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GbakBackupRestore)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(3, 1));
 
 } // namespace
 

@@ -28,8 +28,10 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Products = 20000;
-constexpr int Lines = 150;
+const int Products = benchratio::sized(20000, 200);
+// The typed code: more products contain it than the list shows.
+const QString Typed = benchratio::smoke() ? QStringLiteral("AB-001") : QStringLiteral("AB-1");
+const int Lines = benchratio::sized(150, 10);
 
 } // namespace
 
@@ -73,11 +75,11 @@ int main(int argc, char** argv) {
     const double listRatio = benchratio::compare(
         "product list of a typed code over 20,000 products",
         [&] {
-            if (lookups.ProductList("AB-1").size() != EditorLookups::ListRows)
+            if (lookups.ProductList(Typed).size() != EditorLookups::ListRows)
                 qFatal("the list is not full");
         },
         [&] {
-            bare.setParam("text", "AB-1");
+            bare.setParam("text", Typed);
             bare.execute();
             int rows = 0;
             while (bare.next())

@@ -24,7 +24,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Lines = 500;
+const int Lines = benchratio::sized(500, 10);
 constexpr int PictureColumnChars = 20;
 
 } // namespace

@@ -4,6 +4,7 @@
 //
 //   grid_bench      Google Benchmark runs; compare Fill/Editor with Fill/Plain and
 //                   Scroll/Editor with Scroll/Plain
+#include "../support/BenchRatio.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -15,10 +16,10 @@
 
 namespace {
 
-constexpr int Lines = 500;
+const int Lines = benchratio::sized(500, 20);
 constexpr int Columns = 11;
-constexpr int Rows = 1 + 5 * Lines;
-constexpr int Pictures = 100;
+const int Rows = 1 + 5 * Lines;
+const int Pictures = benchratio::sized(100, 5);
 
 struct Texts {
     std::vector<QString> cells; // row by row

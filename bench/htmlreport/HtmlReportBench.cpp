@@ -24,7 +24,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Lines = 2000;
+const int Lines = benchratio::sized(2000, 20);
 
 const char* Template =
     "<html><body><h1>订单 {ODID}</h1><p>{CSTNANE}</p><table border=1>"

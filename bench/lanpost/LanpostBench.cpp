@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int Texts = 20000;
+const int Texts = benchratio::sized(20000, 200);
 const char* const SenderAddress = "127.0.0.2";
 const char* const ReceiverAddress = "127.0.0.3";
 const char* const LoopbackBroadcast = "127.255.255.255";
@@ -251,7 +251,7 @@ void sendTexts(benchmark::State& state) {
 BENCHMARK(sendTexts)
     ->ArgsProduct({{Bare, Lanpost}, {OneCopy, Broadcast}})
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(benchratio::sized(5, 1))
     ->Unit(benchmark::kMillisecond);
 
 // lanpost against the bare loop, one copy to one copy and as broadcasts: the two take turns, each

@@ -23,6 +23,7 @@
 #include "DatabaseSetup.h"
 #include "DbError.h"
 #include "InfIni.h"
+#include "LoadBooking.h"
 #include "LoadChecks.h"
 #include "LoadForms.h"
 #include "LoadJournal.h"
@@ -42,10 +43,11 @@ using namespace load;
 // How long a transaction may keep the oldest active one back: far longer than any command runs.
 constexpr qint64 HeldWindowMsecs = 15000;
 
-// The families of forms the workstations open when not told: those of LoadForms.h, and the
-// process windows of LoadProduction.h.
+// The families of forms the workstations open when not told: those of LoadForms.h, the process
+// windows of LoadProduction.h and the bookings of LoadBooking.h.
 const QStringList DefaultForms{records::Customer, records::CompanyRow, records::OrderState, records::Product,
-                               records::ViewLine, records::Process,    production::Family};
+                               records::ViewLine, records::Process,    production::Family,  booking::Settle,
+                               booking::Rates,    booking::Salesman};
 
 QString argument(const QStringList& arguments, const QString& name, const QString& fallback = {}) {
     const qsizetype at = arguments.indexOf(name);
@@ -213,6 +215,7 @@ void seed(db::Attachment& database, JournalWriter& journal) {
                 order.execute();
             }
             production::seed(transaction);
+            booking::seed(transaction);
         },
         db::Transaction::End::Commit);
     // The user of the idle session, added as the user administration adds one.

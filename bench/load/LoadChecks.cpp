@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Attachment.h"
+#include "LoadBooking.h"
 #include "LoadForms.h"
 #include "LoadProduction.h"
 #include "Statement.h"
@@ -452,6 +453,9 @@ QList<Check> checkDatabase(db::Attachment& database, const QList<Entry>& journal
                         sharedOrderStates(transaction, journal),
                         reservationsMatchLines(transaction),
                         production::check(transaction, journal),
+                        booking::settleCheck(transaction, journal),
+                        booking::rateCheck(transaction, journal),
+                        booking::salesmanCheck(transaction, journal),
                         noTransactionLeft(transaction)};
     transaction.commit();
     return checks;

@@ -10,6 +10,7 @@
 
 #include "DbError.h"
 #include "InfIni.h"
+#include "LoadBooking.h"
 #include "LoadForms.h"
 #include "LoadJournal.h"
 #include "LoadProduction.h"
@@ -48,9 +49,15 @@ public:
           forms_(
               data.IBTransaction3, journal, [this] { return nextTag(); }, forms),
           formsOn_(std::any_of(forms.cbegin(), forms.cend(),
-                               [](const QString& family) { return family != production::Family; })),
+                               [](const QString& family) {
+                                   return family != production::Family &&
+                                          !booking::families().contains(family);
+                               })),
           production_(data, journal, [this] { return nextTag(); }),
-          productionOn_(forms.contains(production::Family)), parts_(data.IBDatabase3ord),
+          productionOn_(forms.contains(production::Family)),
+          bookings_(
+              data, journal, [this] { return nextTag(); }, forms, data.exeFolder()),
+          parts_(data.IBDatabase3ord),
           finished_(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); }),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3),
           transfers_(data.IBTransaction3, data.orderBook()),
@@ -66,6 +73,10 @@ public:
             }
             if (productionOn_ && random(5) == 0) {
                 production_.step();
+                continue;
+            }
+            if (bookings_.isOn() && random(4) == 0) {
+                bookings_.step();
                 continue;
             }
             const int pick = random(100);
@@ -445,6 +456,7 @@ private:
     bool formsOn_;
     ProductionDesk production_;
     bool productionOn_;
+    BookingDesk bookings_;
     stock::PartsStock parts_;
     FinishedStore finished_;
     OrderStore orders_;

@@ -17,7 +17,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Lines = 500;
+const int Lines = benchratio::sized(500, 20);
 
 QString code(int line) {
     return QStringLiteral("AB%1").arg(line, 6, 10, QChar('0'));
@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
     OrderDataModule& data = program.office.data;
     {
+        // A save writes the lines of an order whose header is stored.
+        ordersbench::addOrderHeader(data, "B500");
         ordersbench::addOrderLines(data, "B500", Lines, code, QStringLiteral("描述 %1，带一点中文"));
         data.IBTransaction3.commitRetaining();
     }
@@ -88,6 +90,16 @@ int main(int argc, char** argv) {
             });
         },
         "bench_ordereditor save", 7);
+    // What the last save wrote: every line, with the quantity of the last round.
+    db::Statement saved(data.IBTransaction3,
+                        "select count(*), min(cpmc), max(cpmc) from orderdtltable where id = 'B500'");
+    saved.execute();
+    if (!saved.next() || saved.value(0).toInt() != Lines || saved.value(1).toInt() != 2 + round ||
+        saved.value(2).toInt() != 2 + round)
+        qFatal("the save left %d lines of quantity %d to %d, not %d of %d", saved.value(0).toInt(),
+               saved.value(1).toInt(), saved.value(2).toInt(), Lines, 2 + round);
+    saved.close();
+    data.IBTransaction3.commitRetaining();
     std::printf("ratios: open %.2f, save %.2f\n", openRatio, saveRatio);
     return 0;
 }

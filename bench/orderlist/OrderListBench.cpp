@@ -9,9 +9,9 @@
 #include "../support/BareFetch.h"
 #include "../support/BenchRatio.h"
 #include "../support/OrdersBench.h"
+#include "BoxPrompts.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "BoxPrompts.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
@@ -20,7 +20,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Orders = 50000;
+const int Orders = benchratio::sized(50000, 200);
 
 const char* const ListSql =
     "select ordertable.*,(select count(INTID) from ORDERDTLTABLE where id=ordertable.odid) as j_s from "

@@ -2,6 +2,7 @@
 // coefficients from the settings rows, cached on first use) against EvalCostFormula called with
 // the same numbers, which is the least the price can cost.
 // Run: build/bench/bench_ordermgr
+#include "../support/BenchRatio.h"
 #include <benchmark/benchmark.h>
 
 #include "../support/WidgetBench.h"
@@ -16,7 +17,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Codes = 10000;
+const int Codes = benchratio::sized(10000, 200);
 
 struct Fixture {
     TestOffice office;

@@ -26,9 +26,9 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Orders = 100;
-constexpr int LinesPerOrder = 100;
-constexpr int Parts = 500;
+const int Orders = benchratio::sized(100, 5);
+const int LinesPerOrder = benchratio::sized(100, 10);
+const int Parts = benchratio::sized(500, 50);
 
 QString partCode(int part) {
     return QStringLiteral("PJ%1").arg(part, 5, 10, QChar('0'));

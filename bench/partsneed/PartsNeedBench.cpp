@@ -18,12 +18,12 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Orders = 200;
-constexpr int LinesPerOrder = 20;
+const int Orders = benchratio::sized(200, 5);
+const int LinesPerOrder = benchratio::sized(20, 4);
 constexpr int PartsPerProduct = 10;
 // The lines take every product four times, the products every part five times.
-constexpr int Products = 1000;
-constexpr int Parts = 2000;
+const int Products = benchratio::sized(1000, 20);
+const int Parts = benchratio::sized(2000, 40);
 
 QString orderCode(int order) {
     return QStringLiteral("B%1").arg(order, 4, 10, QChar('0'));
@@ -54,7 +54,7 @@ void fill(OrderDataModule& data) {
     for (int product = 0; product < Products; ++product)
         for (int i = 0; i < PartsPerProduct; ++i) {
             part.setParam("c", productCode(product));
-            part.setParam("p", partCode((product + i * 200) % Parts));
+            part.setParam("p", partCode((product + i * (Products / 5)) % Parts));
             part.setParam("n", 1 + i % 3);
             part.execute();
         }

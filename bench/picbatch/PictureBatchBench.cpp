@@ -21,7 +21,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Lines = 100;
+const int Lines = benchratio::sized(100, 3);
 
 QString code(int line) {
     return QStringLiteral("AB-%1").arg(line, 12, 10, QChar('0'));
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         }
     };
     benchratio::compare("batch of 100 pictures of 1024x768 against load, draw and save", subject, limit,
-                        "bench_picbatch batch", 3);
-    if (reloaded != qint64(3) * Lines * 1024)
+                        "bench_picbatch batch", benchratio::runsOf(3));
+    if (reloaded != qint64(benchratio::runsOf(3)) * Lines * 1024)
         qFatal("the editor was told of %lld pixels of width, not every picture", reloaded);
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "TestSql.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
-#include "ordermgr/core/UserTable.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
@@ -22,9 +22,9 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Orders = 2000;
+const int Orders = benchratio::sized(2000, 20);
 constexpr int LinesPerOrder = 10;
-constexpr int Keys = 500;
+const int Keys = benchratio::sized(500, 10);
 const QStringList Processes = {"开料", "抛光", "电镀", "二次电镀", "滴油", "组装", "检验", "包装"};
 
 } // namespace

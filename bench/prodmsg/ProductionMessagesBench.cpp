@@ -10,15 +10,15 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
-#include "ordermgr/core/UserTable.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
 
 namespace {
 
-constexpr int Messages = 100000;
+const int Messages = benchratio::sized(100000, 500);
 
 // Every row fetched as the client leaves it, nothing converted.
 long bareRows(OrderDataModule& data) {

@@ -5,6 +5,7 @@
 // by one bare select in the same run (the limit).
 // Run: build/bench/bench_products            every benchmark, then the ratio
 //      build/bench/bench_products --ratio    the list against the bare select alone (median of 5)
+#include "../support/BenchRatio.h"
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
@@ -25,7 +26,7 @@ using namespace picture;
 
 namespace {
 
-constexpr int Products = 20000;
+const int Products = benchratio::sized(20000, 200);
 
 struct Fixture {
     TestOffice office;
@@ -103,7 +104,7 @@ void BM_OpenWholeProductList(benchmark::State& state) {
     }
     state.counters["rows"] = f.page.editor().productList().rowCount();
 }
-BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(5, 1));
 
 // Every page of the list painted once, top to bottom.
 void BM_ScrollWholeProductList(benchmark::State& state) {
@@ -122,7 +123,7 @@ void BM_ScrollWholeProductList(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_ScrollWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(benchratio::sized(3, 1));
 
 // One product shown: header, costs, 8 part and 3 process lines, variants, and a picture for
 // every hundredth product.
@@ -144,7 +145,11 @@ void BM_ShowProduct(benchmark::State& state) {
         f.page.showCurrentProduct();
     }
 }
-BENCHMARK(BM_ShowProduct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ShowProduct)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchratio::sized(100, 1));
 
 // Opening the whole list as "显示全部" does, painted once.
 int openWholeList(Fixture& f) {

@@ -18,7 +18,7 @@ using namespace picture;
 
 namespace {
 
-constexpr int Records = 100000;
+const int Records = benchratio::sized(100000, 500);
 const QDate First(2026, 1, 1), Last(2026, 3, 31);
 
 struct Fixture {

@@ -26,7 +26,7 @@ using namespace report;
 
 namespace {
 
-constexpr int LineCount = 2000;
+const int LineCount = benchratio::sized(2000, 20);
 
 TemplateNode memo(const QString& name, double left, double width, double height, const QString& text,
                   const QString& align = QStringLiteral("haLeft")) {

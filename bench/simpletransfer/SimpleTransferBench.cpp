@@ -18,7 +18,7 @@ using namespace ordermgr;
 
 namespace {
 
-constexpr int Orders = 40;
+const int Orders = benchratio::sized(40, 4);
 constexpr int LinesPerOrder = 50;
 constexpr int Shared = LinesPerOrder / 2;
 

@@ -80,8 +80,12 @@ int main(int argc, char** argv) {
     bool failed = false;
     const auto picture = [&] { failed |= launch(PICTURE_PROGRAM, {}, environment) < 0; };
     const auto bare = [&] { failed |= launch(BARE_PROGRAM, bareArguments, bareEnvironment) < 0; };
-    picture();
-    bare();
+    // Both once untimed, so that neither pays for a cold start; a smoke run times its one round
+    // cold.
+    if (!benchratio::smoke()) {
+        picture();
+        bare();
+    }
     // Timed from the launch of each process to the moment it reports its window shown. The two
     // take turns at going first, so that neither always starts right after the other's exit
     // (its files closed, its memory given back) and a load that comes or goes within a round

@@ -4,6 +4,7 @@
 // column (the limit), in the same run.
 // Run: build/bench/bench_stockgrid            every benchmark, then the ratio
 //      build/bench/bench_stockgrid --ratio    the ratio alone (median of 5)
+#include "../support/BenchRatio.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr int Records = 20000;
-constexpr int Parts = 300;
+const int Records = benchratio::sized(20000, 300);
+const int Parts = benchratio::sized(300, 30);
 
 const char* const StockList =
     "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,23 @@
 #include <vector>
 
 namespace benchratio {
+
+// A smoke run (OMRANE_BENCH_SMOKE set, as the test command's benchmark checks set it): each
+// program does its work once at a small size, to find a crash or a wrong result; its figures
+// mean nothing.
+inline bool smoke() {
+    return std::getenv("OMRANE_BENCH_SMOKE") != nullptr;
+}
+
+// The size of a benchmark's data: full, or small in a smoke run.
+inline int sized(int full, int small) {
+    return smoke() ? small : full;
+}
+
+// How often a comparison runs: as given, or once in a smoke run (as compare does).
+inline int runsOf(int runs) {
+    return smoke() ? 1 : runs;
+}
 
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -94,6 +112,7 @@ inline double compare(const char* what, const std::function<void()>& subject,
                       const std::function<void()>& limit, const char* key, int runs = 5,
                       const std::function<void()>& prepare = {}) {
     std::vector<double> subjectMs, limitMs;
+    runs = runsOf(runs);
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();

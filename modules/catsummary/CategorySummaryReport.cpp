@@ -79,17 +79,22 @@ void CategorySummaryReport::run(db::Dataset& query, db::Statement& statement) {
         layout.addTitle(firm, 14);
     layout.addTitle(title, 20).addTitleLine(subtitleText);
     layout.addColumn({groupCaption(), g, 30})
-        .addColumn({text("名称"), text("pjpm"), 50, Qt::AlignLeft, {}, true})
+        .addColumn({text("名称"), text("pjpm"), 46, Qt::AlignLeft, {}, true})
         .addColumn({text("库存单位"), text("kcdw"), 18})
         .addColumn({text("数量"), text("shul"), 20, Qt::AlignRight, text("0.##")})
         .addColumn({text("平均价"), text("danj"), 20, Qt::AlignRight, text("0.00")})
         .addColumn({text("总值"), text("zong"), 25, Qt::AlignRight, text("0.00")})
-        .addColumn({text("占库百分比％"), text("baifenbi"), 27, Qt::AlignRight, text("0.00")});
+        // Room to spare for the six characters of the caption: the preview draws the page at a
+        // smaller scale with its outline shown, where the text comes out relatively wider.
+        .addColumn({text("占库百分比％"), text("baifenbi"), 31, Qt::AlignRight, text("0.00")});
     layout.addSummaryLine(text("总计：[COUNT(") + report::BandedReportBuilder::detailBandName() +
                           text(")]款  总额：") + layout.sum(text("zong"), text("0.00")));
 
+    // The report's name names what the preview prints, and the PDF kept without a printer.
+    report::ReportTemplate summary = layout.build();
+    summary.root().setAttribute(text("ReportOptions.Name"), title);
     report::Report report;
-    report.setReportTemplate(layout.build());
+    report.setReportTemplate(summary);
     report.dataSets().add(dataSet, rows);
     report.prepare();
     report.showPreview(owner_);

@@ -2,11 +2,13 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
@@ -66,6 +68,14 @@ StockOutDialog::StockOutDialog(QWidget* owner, const IssueCall& call, db::Transa
     }
     partGrid_->setEditRule(
         [](int column, int row) { return row > 0 && (column == Code || column == Quantity); });
+    // Every column stays in sight, also with the product list open beside the grid: the window
+    // grows to hold both rather than hide 颜色 and 出库数量 behind a scroll bar.
+    int gridWidth =
+        2 * partGrid_->frameWidth() + partGrid_->verticalScrollBar()->sizeHint().width() +
+        (partGrid_->verticalHeader()->isHidden() ? 0 : partGrid_->verticalHeader()->sizeHint().width());
+    for (const int width : widths)
+        gridWidth += width;
+    partGrid_->setMinimumWidth(gridWidth);
 
     codeLookup_ = new QListWidget(this);
     codeLookup_->setObjectName(T("ListBox1"));

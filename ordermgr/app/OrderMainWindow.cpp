@@ -35,6 +35,7 @@
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/login/LockScreenDialog.h"
 #include "ordermgr/login/LoginDialog.h"
 #include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
@@ -199,11 +200,13 @@ void OrderMainWindow::prepareStartPage(const UserRights& rights) {
 void OrderMainWindow::ActivatePageNumber(int pageNumber) {
     const int index = pageNumber - 1;
     if (index < 0 || index >= pageControl_->count()) {
-        // No page is active: the user may open none.
+        // No page is active: the user may open none, nor read what a page shows.
         pageControl_->setEnabled(false);
+        pageControl_->hide();
         return;
     }
     pageControl_->setEnabled(true);
+    pageControl_->show();
     activatingByCode_ = true;
     pageControl_->setCurrentIndex(index);
     activatingByCode_ = false;
@@ -535,15 +538,32 @@ bool OrderMainWindow::mayChangeUser() {
     if (!askOrderEditors() && !forced)
         return false;
     ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this);
-    if (!entry || !entry->sheet().saveEnabled())
+    if (entry && entry->sheet().saveEnabled()) {
+        OrderHeaderSheet& header = entry->sheet();
+        const QString order = header.cell(1, 0).trimmed();
+        switch (ui::question((order.isEmpty() ? QStringLiteral("订单") : QStringLiteral("订单 ") + order) +
+                                 QStringLiteral(" 的表头已更改，是否保存？"),
+                             QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
+        case ui::Button::Yes:
+            if (!header.save(false) && !forced)
+                return false;
+            break;
+        case ui::Button::No:
+            break;
+        default:
+            if (!forced)
+                return false;
+        }
+    }
+    ordermgr::CustomersPage* customers = tabPageOf<ordermgr::CustomersPage>(*this);
+    if (!customers || !customers->hasUnsavedTyping())
         return true;
-    OrderHeaderSheet& header = entry->sheet();
-    const QString order = header.cell(1, 0).trimmed();
-    switch (ui::question((order.isEmpty() ? QStringLiteral("订单") : QStringLiteral("订单 ") + order) +
-                             QStringLiteral(" 的表头已更改，是否保存？"),
+    const QString customer = customers->shownCustomer();
+    switch (ui::question((customer.isEmpty() ? QStringLiteral("客户") : QStringLiteral("客户 ") + customer) +
+                             QStringLiteral(" 的资料已更改，是否保存？"),
                          QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
     case ui::Button::Yes:
-        return header.save(false) || forced;
+        return customers->saveForUserChange() || forced;
     case ui::Button::No:
         return true;
     default:
@@ -566,13 +586,25 @@ void OrderMainWindow::startNewUserSession() {
             window->close();
     }
     for (QWidget* window : findChildren<QWidget*>()) {
+        // The lock screen was the previous user's: the login just passed opens the program.
+        if (auto* lock = qobject_cast<LockScreenDialog*>(window)) {
+            lock->endForNewUser();
+            continue;
+        }
         if (window->isWindow() && window->isVisible() && window != messenger_.data())
             window->close();
     }
     if (ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this))
         entry->sheet().forgetUser();
-    ActivatePageNumber(startPageNumber());
+    if (ordermgr::CustomersPage* customers = tabPageOf<ordermgr::CustomersPage>(*this))
+        customers->forgetUser();
+    const int start = startPageNumber();
+    if (start == 0)
+        SetCurrentModule(0);
+    ActivatePageNumber(start);
     RefreshActivePage();
+    if (start == 0)
+        ui::warning(QStringLiteral("您的帐号没有开通，请联系管理员。"), {}, this);
 }
 
 void OrderMainWindow::endProgram() {
@@ -646,7 +678,8 @@ void OrderMainWindow::lockScreen() {
 void OrderMainWindow::openFind() {
     // The customer search and the order search belong to their pages; elsewhere the key does
     // nothing.
-    if (currentModule_ == 1 || currentModule_ == 2)
+    if ((currentModule_ == 1 || currentModule_ == 2) && activePageIndex() == currentModule_ - 1 &&
+        mayEnterPage(currentModule_ - 1))
         FindDialog::open(*this, currentModule_);
 }
 

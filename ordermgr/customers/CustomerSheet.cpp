@@ -92,6 +92,9 @@ void CustomerSheet::showSearch(const SearchCondition& search) {
 }
 
 void CustomerSheet::showCurrent() {
+    // The list read again under unsaved typing: the cells stay with their customer.
+    if (keepingCells_)
+        return;
     saveEnabled_ = false;
     creating_ = false;
     const db::Dataset& list = store_.list();
@@ -115,14 +118,39 @@ void CustomerSheet::showAgain(const QString& customerId) {
     showCurrent();
 }
 
+void CustomerSheet::relistKeepingCells(const QString& customerId) {
+    keepingCells_ = true;
+    try {
+        loadList();
+        if (!customerId.isEmpty())
+            store_.list().locate(QStringLiteral("CSTID"), customerId);
+    } catch (const std::exception& failure) {
+        qWarning("customer list not read again: %s", failure.what());
+    }
+    keepingCells_ = false;
+}
+
+void CustomerSheet::forgetUser() {
+    saveEnabled_ = false;
+    creating_ = false;
+    loaded_ = {};
+    notice_.clear();
+    store_.list().close();
+    clearValues();
+    changed();
+}
+
 bool CustomerSheet::changedElsewhere() {
     if (!saveEnabled_) {
         showAgain(creating_ ? QString() : currentCustomerId());
         return true;
     }
-    if (creating_ || loaded_.isEmpty())
-        return false;
     const QString customer = currentCustomerId();
+    if (creating_ || loaded_.isEmpty()) {
+        relistKeepingCells(customer);
+        changed();
+        return false;
+    }
     CustomerStore::Stored stored = CustomerStore::Stored::Unchanged;
     try {
         stored = store_.compare(customer, loaded_);
@@ -131,8 +159,14 @@ bool CustomerSheet::changedElsewhere() {
         qWarning("customer %s not compared: %s", qUtf8Printable(customer), failure.what());
         return false;
     }
-    if (stored == CustomerStore::Stored::Unchanged)
+    // The list follows the other copies; a customer deleted elsewhere keeps the old list, so that
+    // the typing stays on its row.
+    if (stored != CustomerStore::Stored::Deleted)
+        relistKeepingCells(customer);
+    if (stored == CustomerStore::Stored::Unchanged) {
+        changed();
         return false;
+    }
     const db::RecordConflict conflict(stored == CustomerStore::Stored::Changed
                                           ? db::RecordConflict::Kind::Changed
                                           : db::RecordConflict::Kind::Deleted,

@@ -52,11 +52,13 @@ public:
     // The customer number of the current row, empty without one.
     QString currentCustomerId() const;
 
-    // Another workstation changed customers (a bus text). Without unsaved typing the list is read
-    // again and the shown customer stays current; with it the cells keep what was typed, and when
-    // the shown customer itself was changed or deleted, notice() says so. True when the list was
-    // read again.
+    // Another workstation changed customers (a bus text), or the tab shows again. Without unsaved
+    // typing the list is read again and the shown customer stays current and shows as stored; with
+    // it the list is read again too but the cells keep what was typed, and when the shown customer
+    // itself was changed or deleted, notice() says so. True when the cells were read again.
     bool changedElsewhere();
+    // A re-login: the previous user's list, customer and typing go.
+    void forgetUser();
     // What the form says about its customer beside the cells; empty when nothing.
     const QString& notice() const { return notice_; }
 
@@ -69,12 +71,15 @@ private:
                         userprompts::ConflictCommand command);
     // The list read again with the customer current when it is still listed, and shown.
     void showAgain(const QString& customerId);
+    // The list read again with the customer current, the cells left as they are.
+    void relistKeepingCells(const QString& customerId);
 
     OrderDataModule& data_;
     CustomerStore store_;
     // The shown customer as loaded, for the check of its save; empty for a new one.
     db::LoadedRecord loaded_;
     QString notice_;
+    bool keepingCells_ = false;
 };
 
 } // namespace ordermgr

@@ -137,12 +137,26 @@ void CustomersPage::pageShown() {
     sheet_->writeLabels();
     if (customerGrid_->dataset() != &sheet_->list())
         customerGrid_->setDataset(&sheet_->list());
-    reload();
+    // Back on the customer shown before, as stored now; unsaved typing stays with its customer
+    // while the list catches up with the other copies.
+    sheet_->changedElsewhere();
 }
 
-void CustomersPage::reload() {
-    sheet_->loadList();
-    sheet_->showCurrent();
+bool CustomersPage::hasUnsavedTyping() const {
+    return sheet_->saveEnabled();
+}
+
+QString CustomersPage::shownCustomer() const {
+    return sheet_->cell(1, 1).trimmed();
+}
+
+bool CustomersPage::saveForUserChange() {
+    formGrid_->setFocus();
+    return sheet_->save();
+}
+
+void CustomersPage::forgetUser() {
+    sheet_->forgetUser();
 }
 
 void CustomersPage::changedElsewhere() {

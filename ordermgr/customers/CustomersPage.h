@@ -60,10 +60,16 @@ public:
     // The customer list the tab shows; its current row is the current customer.
     db::Dataset& customerList() const;
 
+    // For a re-login: typing not yet saved, the number the form shows, its save, and the previous
+    // user's list and form emptied.
+    bool hasUnsavedTyping() const;
+    QString shownCustomer() const;
+    bool saveForUserChange();
+    void forgetUser();
+
 private:
     QAbstractButton* addButton(const char* name, const QString& caption, void (CustomersPage::*handler)());
     void showCells();
-    void reload();
     // A bus text of another workstation's change: typing is never replaced.
     void changedElsewhere();
     void printSheet(bool print);

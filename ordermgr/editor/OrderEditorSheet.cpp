@@ -42,6 +42,13 @@ const LineColumn LineColumns[] = {
     {"cpkhid", u"客户方编号", &EditorColumns::customerCode},
     {"cpfzid", u"成套编号", &EditorColumns::setCodes},
 };
+[[maybe_unused]] const bool linesNoted = [] {
+    QStringList written{SubtotalColumn};
+    for (const LineColumn& line : LineColumns)
+        written << QString::fromLatin1(line.column);
+    fieldrules::noteForm({QStringLiteral("订单编辑器"), LineTable, written});
+    return true;
+}();
 
 // The first data column and the marker column that clearing a line empties, whatever cols.ini says.
 constexpr int FirstClearedColumn = 2;
@@ -50,12 +57,7 @@ constexpr int FirstClearedColumn = 2;
 
 OrderEditorSheet::OrderEditorSheet(grid::StringGridModel& cells, OrderLineStore& store,
                                    const EditorColumns& columns)
-    : cells_(cells), store_(store), columns_(columns) {
-    QStringList written{SubtotalColumn};
-    for (const LineColumn& line : LineColumns)
-        written << QString::fromLatin1(line.column);
-    fieldrules::noteForm({QStringLiteral("订单编辑器"), LineTable, written});
-}
+    : cells_(cells), store_(store), columns_(columns) {}
 
 void OrderEditorSheet::SetOrderId(const QString& orderId) {
     QString trimmed = orderId;

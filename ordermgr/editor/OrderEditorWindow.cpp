@@ -534,6 +534,21 @@ QString OrderEditorWindow::keepUnsavedGrid(const QString& folder) {
     return linesGrid_->saveCellFile(path, &reason) ? path : QString();
 }
 
+bool OrderEditorWindow::mayLeaveOrder() {
+    if (!sheet_->saveEnabled())
+        return true;
+    switch (ui::question(sheet_->orderId() + QStringLiteral(" 内容已更改，是否保存？"),
+                         QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
+    case ui::Button::Yes:
+        return SaveOrder();
+    case ui::Button::No:
+        sheet_->setSaveEnabled(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool OrderEditorWindow::mayClose() {
     if (!sheet_->saveEnabled())
         return true;

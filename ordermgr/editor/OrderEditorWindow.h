@@ -73,6 +73,9 @@ public:
 
     // Shows the order's lines (also the reload of a docked editor).
     void showOrder();
+    // The lines are about to give way to another order's, or to be read again: unsaved lines are
+    // asked for as at a re-login (save / drop / cancel). False when they stay.
+    bool mayLeaveOrder();
     bool SaveOrder();
     qintptr WMOrderEditorQuery(qintptr wParam, const QVariant& lParam);
     // WM_RELOAD_LINE_PICTURE (wParam 16) from the picture viewer; lParam {"line", "file"}: the

@@ -92,12 +92,21 @@ bool OrderEditors::holds(const QString& orderId) {
                1;
 }
 
-void OrderEditors::closeEditorsOf(const QString& orderId) {
+QStringList OrderEditors::closeEditorsOf(const QString& orderId) {
+    QList<OrderEditorWindow*> holders;
     for (OrderEditorWindow* window : ownWindows())
         if (window->orderId() == orderId)
-            window->close();
-    if (docked_ && docked_->isVisible() && docked_->orderId() == orderId)
-        docked_->close();
+            holders << window;
+    if (docked_ && !docked_->isHidden() && docked_->orderId() == orderId)
+        holders << docked_.data();
+    QStringList kept;
+    for (OrderEditorWindow* editor : holders) {
+        const QString path = editor->keepUnsavedGrid(data_.exeFolder());
+        if (!path.isEmpty())
+            kept << path;
+        editor->WMOrderEditorQuery(OrderEditorWindow::DiscardQuery, {});
+    }
+    return kept;
 }
 
 QWidget* OrderEditors::showing() const {
@@ -128,6 +137,9 @@ OrderEditorWindow* OrderEditors::dock(QWidget* container, const QString& caption
 }
 
 OrderEditorWindow* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
+    // Unsaved lines are not dropped for another order without the user's word.
+    if (docked_ && !docked_->isHidden() && !docked_->mayLeaveOrder())
+        return dock(container, docked_->windowTitle());
     OrderEditorWindow* editor = dock(container, orderId);
     editor->setQuery(std::nullopt);
     editor->SetOrderId(orderId);
@@ -138,6 +150,8 @@ OrderEditorWindow* OrderEditors::showDocked(QWidget* container, const QString& o
 
 OrderEditorWindow* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query,
                                                  const QString& caption) {
+    if (docked_ && !docked_->isHidden() && !docked_->mayLeaveOrder())
+        return dock(container, docked_->windowTitle());
     OrderEditorWindow* editor = dock(container, caption);
     editor->setQuery(query);
     editor->setEditable(false);

@@ -38,9 +38,9 @@ public:
     // Whether a window of its own or the docked editor holds the order; the holder comes to the
     // front.
     bool holds(const QString& orderId);
-    // Closes every editor holding the order, each through its close query (which asks before
-    // unsaved lines go).
-    void closeEditorsOf(const QString& orderId);
+    // Closes every editor holding an order deleted elsewhere, without a question (a save could not
+    // write): unsaved lines are kept in a .jod file each in the program folder. Returns the paths.
+    QStringList closeEditorsOf(const QString& orderId);
     // The editor the user sees: the current window of its own, else the docked one when shown.
     QWidget* showing() const;
     // The editor docked in the container, made once and reloaded by later calls: with an order

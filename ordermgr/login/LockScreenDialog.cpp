@@ -55,6 +55,11 @@ void LockScreenDialog::unlock() {
     accept();
 }
 
+void LockScreenDialog::endForNewUser() {
+    unlocked_ = true;
+    accept();
+}
+
 void LockScreenDialog::reject() {
     // Escape and the window manager's close end up here: only the password opens the program.
     if (unlocked_)

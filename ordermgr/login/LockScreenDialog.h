@@ -24,6 +24,9 @@ public:
     bool unlocked() const { return unlocked_; }
 
     void reject() override;
+    // A new login went through while locked (a re-login the office asked for): the lock was the
+    // previous user's and ends.
+    void endForNewUser();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

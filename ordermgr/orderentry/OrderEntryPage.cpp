@@ -279,7 +279,7 @@ OrderEntryPage::OrderEntryPage(PageHost& form, QWidget* parent) : OrderEntryPage
     sheet().setEditorNotice([editors](const QString& text, const QString& caption) {
         ui::information(text, caption, editors->showing());
     });
-    sheet().setCloseEditorsOf([editors](const QString& order) { editors->closeEditorsOf(order); });
+    sheet().setCloseEditorsOf([editors](const QString& order) { return editors->closeEditorsOf(order); });
     sheet().setEditorHolds([editors](const QString& order) { return editors->holds(order); });
     editors->setDockedClosed([this] {
         docked_ = false;
@@ -382,8 +382,17 @@ void OrderEntryPage::pageShown() {
     pick_->reset();
     showPickList();
     sheet_->showTab();
-    if (docked_)
-        ShowOrderEditorDocked(QString());
+    if (!docked_) {
+        dockedEditorGroup_->hide();
+        return;
+    }
+    // The docked editor keeps its order and its unsaved lines; without them it shows the selected
+    // order as stored now, and nothing when none is selected.
+    OrderEditorWindow* editor = editors_ ? editors_->docked() : nullptr;
+    if (editor && !editor->isHidden() && editor->saveEnabled())
+        showDockedGroup();
+    else if (!sheet_->selectedOrder().isEmpty())
+        ShowOrderEditorDocked(sheet_->selectedOrder());
     else
         dockedEditorGroup_->hide();
 }

@@ -172,6 +172,9 @@ QString OrderHeaderSheet::selectedOrder() const {
 }
 
 void OrderHeaderSheet::select(int row) {
+    // The list moving its selection while a lost order's row goes leaves the typing alone.
+    if (keepingCells_)
+        return;
     selected_ = row >= 0 && row < list_->rowCount() ? row : -1;
     showCurrent();
     changed();
@@ -184,13 +187,43 @@ void OrderHeaderSheet::writeLabels() {
 }
 
 void OrderHeaderSheet::showTab() {
-    // An unsaved header survives a change of tabs.
-    if (saveEnabled_)
-        return;
-    writeLabels();
     auditVisible_ = hasRight(u"审核");
-    loadList();
-    changed();
+    if (!listQueries_) {
+        writeLabels();
+        loadList();
+        changed();
+        return;
+    }
+    // The list catches up with what the other copies did while the tab was hidden: its selection
+    // read again, the order shown before selected again. An unsaved header survives a change of
+    // tabs: its cells stay as typed, and its save meets what changed meanwhile.
+    const QString shown = selectedOrder();
+    QList<OrderListEntry> orders;
+    if (!prompts_.guard(
+            [&] { orders = store_.list(hasRight(u"管理") ? listQueries_->all : listQueries_->own); }))
+        return;
+    keepingCells_ = true;
+    list_->setOrders(orders);
+    if (sorted_)
+        list_->sortBy(sortColumn_, sortAscending_);
+    keepingCells_ = false;
+    if (saveEnabled_ || creating_) {
+        selected_ = creating_ ? -1 : list_->find(shown);
+        changed();
+        return;
+    }
+    writeLabels();
+    const int row = list_->find(shown);
+    if (row >= 0 || list_->rowCount() == 0) {
+        selected_ = row;
+        if (row >= 0)
+            showCurrent();
+        else
+            clearValues();
+        changed();
+        return;
+    }
+    select(0);
 }
 
 void OrderHeaderSheet::forgetUser() {
@@ -200,6 +233,7 @@ void OrderHeaderSheet::forgetUser() {
     shownCount_.reset();
     auditVisible_ = false;
     ClearOrderView();
+    listQueries_.reset();
     changed();
 }
 
@@ -215,6 +249,7 @@ void OrderHeaderSheet::ClearOrderView() {
 }
 
 void OrderHeaderSheet::FillOrderList(const OrderListQuery& all, const OrderListQuery& own) {
+    listQueries_ = OrderListQueries{all, own};
     ClearOrderView();
     {
         userprompts::BusyWhile hourglass(prompts_);
@@ -257,6 +292,7 @@ void OrderHeaderSheet::sortByColumn(int column) {
         sortAscending_ = true;
     }
     const QString order = selectedOrder();
+    sorted_ = true;
     list_->sortBy(sortColumn_, sortAscending_);
     if (selected_ >= 0)
         selected_ = list_->find(order);
@@ -285,9 +321,17 @@ void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
         return;
     for (int item = 0; item < items.size(); ++item)
         list_->setSubItem(row, item, items.at(item));
-    if (row == selected_) {
-        noticeOverEditor(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"));
-        showCurrent();
+    // Cells filled by 新建 hold another order than the selected one: they stay as typed.
+    if (row == selected_ && !creating_) {
+        if (saveEnabled_) {
+            // The typing stays with its order, and its save meets the change: the change count
+            // the header showed is kept, so the save is refused and the user decides.
+            noticeOverEditor(QStringLiteral("您当前查看的订单已经被其他工作站更新。您尚未保存的输入仍保留。"),
+                             QStringLiteral("订单已更新"));
+        } else {
+            noticeOverEditor(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"));
+            showCurrent();
+        }
     }
     changed();
 }
@@ -314,10 +358,14 @@ void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
     for (auto field = fields.crbegin(); field != fields.crend() && user.isEmpty(); ++field)
         user = *field;
     const QString order = list_->caption(row);
-    if (closeEditorsOf_)
-        closeEditorsOf_(order);
-    prompts_.information(QStringLiteral("您当前查看的订单已经被") + user + QStringLiteral("删除。"),
-                         QStringLiteral("订单已删除"));
+    // The editors of the order go without asking to save lines no save could write; the one
+    // message tells the deletion and where their unsaved lines went.
+    const QStringList kept = closeEditorsOf_ ? closeEditorsOf_(order) : QStringList();
+    QString text = QStringLiteral("您当前查看的订单已经被") + user + QStringLiteral("删除。");
+    if (!kept.isEmpty())
+        text += QStringLiteral("\n订单编辑器中未保存的内容已写入以下文件，可用“载入”恢复：\n") +
+                kept.join(QLatin1Char('\n'));
+    prompts_.information(text, QStringLiteral("订单已删除"));
     selected_ = -1;
     // As after a delete here: the list may move its selection to a neighbour, which then shows.
     list_->remove(row);
@@ -518,6 +566,8 @@ bool OrderHeaderSheet::save(bool controlHeld) {
                             QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
                         QStringLiteral("保存失败"), userprompts::UserPrompts::Tone::Warning))
                     showCurrent();
+            } else if (refusal.reason() == OrderRefused::Reason::Deleted) {
+                lostOrder(number);
             } else {
                 prompts_.warning(refusal.message(), QStringLiteral("保存失败"));
             }
@@ -528,21 +578,18 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     saveEnabled_ = false;
     creating_ = false;
     detailEnabled_ = true;
-    const QStringList items{cells_[1][1], cells_[3][3], cells_[1][6], QString(),   cells_[3][6],
+    if (!isUpdate)
+        selected_ = list_->append(record.odid, QStringList(OrderListModel::Columns - 2, QString()),
+                                  OrderListModel::NoIcon);
+    // The header shows what is stored (the defaults the table gave, the formats it reads back),
+    // and the list row and the other copies get the same.
+    showCurrent();
+    const QStringList items{cells_[1][1], cells_[3][3], cells_[1][6], cells_[3][7], cells_[3][6],
                             cells_[5][1], cells_[5][4], cells_[1][3], cells_[1][7]};
-    if (isUpdate) {
-        for (int item = 0; item < items.size(); ++item) {
-            if (item == OrderListModel::ConfirmItem)
-                list_->setSubItem(selected_, item, cells_[3][7]);
-            else if (item != OrderListModel::TotalItem || !keepTotal)
-                list_->setSubItem(selected_, item, items.at(item));
-        }
-    } else {
-        selected_ = list_->append(record.odid, items, OrderListModel::iconFor({}, cells_[3][6]));
-        // A new order is not audited: the header says so, as it would once shown again.
-        cells_[5][0] = NotAuditedText;
-        auditCaption_ = AuditCaption;
-    }
+    for (int item = 0; item < items.size(); ++item)
+        if (item != OrderListModel::TotalItem || !keepTotal)
+            list_->setSubItem(selected_, item, items.at(item));
+    list_->setIcon(selected_, OrderListModel::iconFor(cells_[3][7], cells_[3][6]));
     changed();
     if (!controlHeld)
         prompts_.information(QStringLiteral("保存成功！"));
@@ -825,6 +872,30 @@ void OrderHeaderSheet::changeOrderNumber() {
     changed();
     prompts_.information(QStringLiteral("定单号已更改。"), QStringLiteral("更改完成"));
     broadcastRow(BUS_ORDER_UPDATED);
+}
+
+void OrderHeaderSheet::lostOrder(const QString& order) {
+    // Deleted, or given another number, on another workstation: the list loses the row and the
+    // typing stays in the cells as a new order the user may save or drop.
+    const int row = list_->find(order);
+    if (row >= 0) {
+        selected_ = -1;
+        keepingCells_ = true;
+        list_->remove(row);
+        keepingCells_ = false;
+    }
+    selected_ = -1;
+    shownOrder_.clear();
+    shownCount_.reset();
+    creating_ = true;
+    detailEnabled_ = false;
+    changed();
+    prompts_.warning(
+        QStringLiteral("订单 %1 已不在数据库中（已被另一工作站删除或更改了订单号），本次保存没有写入"
+                       "任何内容，该订单已从列表中移除。\n您输入的内容仍保留，再次保存将作为新订单"
+                       "添加；不需要时请单击“刷新”。")
+            .arg(order),
+        QStringLiteral("保存失败"));
 }
 
 void OrderHeaderSheet::broadcastRow(int code) {

@@ -45,12 +45,14 @@ public:
     void setOpenEditor(std::function<void(const QString&)> open) { openEditor_ = std::move(open); }
 
     // The order editors as the list's receivers need them: the receivers' notices shown over the
-    // editor in front, and closing the editors that hold an order (each asks before unsaved lines
-    // go).
+    // editor in front, and closing the editors that hold an order deleted elsewhere (their unsaved
+    // lines kept in files, whose paths come back).
     void setEditorNotice(std::function<void(const QString& text, const QString& caption)> notice) {
         editorNotice_ = std::move(notice);
     }
-    void setCloseEditorsOf(std::function<void(const QString&)> close) { closeEditorsOf_ = std::move(close); }
+    void setCloseEditorsOf(std::function<QStringList(const QString&)> close) {
+        closeEditorsOf_ = std::move(close);
+    }
     // Whether an order editor holds the order (the one that does comes to the front).
     void setEditorHolds(std::function<bool(const QString&)> holds) { editorHolds_ = std::move(holds); }
     // Today's date for the week and month filters (tests fix it).
@@ -144,6 +146,8 @@ private:
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;
     void broadcastRow(int code);
+    // A save found the order gone under its number.
+    void lostOrder(const QString& order);
     // A bus payload's fields and the list row of the order its first field names, -1 when the
     // list does not hold it.
     struct ListedOrder {
@@ -160,16 +164,20 @@ private:
     std::unique_ptr<OrderListModel> list_;
     std::function<void(const QString&)> openEditor_;
     std::function<void(const QString&, const QString&)> editorNotice_;
-    std::function<void(const QString&)> closeEditorsOf_;
+    std::function<QStringList(const QString&)> closeEditorsOf_;
     std::function<bool(const QString&)> editorHolds_;
     std::function<QDate()> today_;
+    // The selection the list shows, read again when the tab shows again; none before the first.
+    std::optional<OrderListQueries> listQueries_;
     int sortColumn_ = 0;
     bool sortAscending_ = false;
+    bool sorted_ = false;
     int selected_ = -1;
     // The order the header shows and its change count (ODXGCS) then, handed back at a save.
     QString shownOrder_;
     std::optional<int> shownCount_;
     bool detailEnabled_ = true;
+    bool keepingCells_ = false;
     bool auditVisible_ = false;
     QString auditCaption_;
 };

@@ -22,6 +22,7 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "FormRecord.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
@@ -830,6 +831,7 @@ bool OrderViewDialog::saveLines() {
     int written = 0;
     refusals_.clear();
     refusedAsChanged_ = false;
+    refusedChangedRows_.clear();
     notWithheld_.clear();
     {
         ui::WaitCursor hourglass;
@@ -867,14 +869,69 @@ void OrderViewDialog::reportSave(int rowsWithCode, int written) {
         ui::warning(text, Caption, this);
         return;
     }
-    // Read again, the refused rows show what is stored now; their typing is dropped.
-    if (ui::question(text + QStringLiteral("\n\n是否重新读取？（未保存的修改将丢失）"), Caption,
+    // Read again, the lines show what is stored now and the refused rows keep their typing.
+    if (ui::question(text + QStringLiteral("\n\n是否重新读取？（被拒绝的行仍保留您尚未保存的输入）"), Caption,
                      ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes &&
-        lastQuery_) {
-        const OrderViewQuery query = *lastQuery_;
-        loadLines(query);
-        saveButton_->setEnabled(false);
+        lastQuery_)
+        readAgainKeepingTyping();
+}
+
+void OrderViewDialog::readAgainKeepingTyping() {
+    // The cells a save writes, by the column of the line they show.
+    static const QList<QPair<int, QString>> typedCells = {
+        {Code, QStringLiteral("CPID")},      {Colour, QStringLiteral("CPID2")},
+        {Quantity, QStringLiteral("CPMC")},  {Unit, QStringLiteral("CPDW")},
+        {Remark, QStringLiteral("CPMS")},    {CustomerNumber, QStringLiteral("CPKHID")},
+        {Plating, QStringLiteral("CPFZID")}, {State, QStringLiteral("KUOZHAN5")},
+    };
+    const auto cellsOf = [this](int row) {
+        QVariantMap cells;
+        for (const auto& [column, field] : typedCells)
+            cells.insert(field, linesGrid_->cell(column, row));
+        return cells;
+    };
+    // A line is its order and its stored code; what was loaded is what its cells showed then.
+    const auto lineKey = [](const QString& order, const QString& code) { return order + QChar(0) + code; };
+    QList<FormRecord> kept;
+    for (const int row : std::as_const(refusedChangedRows_)) {
+        const OrderViewRow& record = rows_.at(row);
+        QVariantMap loaded{{QStringLiteral("CPID"), record.storedCode}};
+        const QStringList& columns = OrderViewStore::shownColumns();
+        for (int column = 0; column < columns.size() && column < record.shown.size(); ++column) {
+            const QVariant value = record.shown.at(column);
+            loaded.insert(columns.at(column), columns.at(column) == QStringLiteral("CPMC")
+                                                  ? QVariant(formatStock(value.toDouble()))
+                                                  : QVariant(value.toString().trimmed()));
+        }
+        FormRecord form;
+        form.load(lineKey(InheritedCell(Order, row), record.storedCode), loaded);
+        const QVariantMap cells = cellsOf(row);
+        for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+            form.type(cell.key(), cell.value().toString().trimmed());
+        if (form.hasTyping())
+            kept << form;
     }
+    const OrderViewQuery query = *lastQuery_;
+    loadLines(query);
+    saveButton_->setEnabled(false);
+    loading_ = true;
+    for (FormRecord& form : kept)
+        for (int row = 1; row < rows_.size() && row < linesGrid_->rowCount(); ++row) {
+            if (rows_.at(row).storedCode.isEmpty() ||
+                lineKey(InheritedCell(Order, row), rows_.at(row).storedCode) != form.key())
+                continue;
+            const FormRecord::Reloaded reloaded = form.reload(form.key(), cellsOf(row));
+            for (const auto& [column, field] : typedCells)
+                if (reloaded.typingKept.contains(field))
+                    linesGrid_->setCell(column, row, form.value(field).toString());
+            if (!reloaded.typingKept.isEmpty()) {
+                markChanged(row);
+                // Unsaved: the row's number gives way to a mark.
+                linesGrid_->setCell(Number, row, QStringLiteral("*"));
+            }
+            break;
+        }
+    loading_ = false;
 }
 
 bool OrderViewDialog::SaveRow(int row) {
@@ -954,6 +1011,7 @@ bool OrderViewDialog::writeRow(int row, bool newLine) {
         refusals_ << rowName + conflict.message() + QStringLiteral("该行没有写入任何数据。");
         if (conflict.kind() == db::RecordConflict::Kind::Changed) {
             refusedAsChanged_ = true;
+            refusedChangedRows_ << row;
         } else {
             // Gone with its reservation: the row stays for the user to read, as a line not written;
             // only an edit of it makes it one to save again.

@@ -109,6 +109,9 @@ private:
     // The save's message: rows written, rows refused and why, reservations that found no stock
     // record; a row changed elsewhere offers to read the lines again.
     void reportSave(int rowsWithCode, int written);
+    // The lines read again after a refused save; the refused rows' typing goes back on the rows of
+    // the same lines, which stay unsaved.
+    void readAgainKeepingTyping();
     // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
     // its colour's stock record, after the question.
     void clearWithheld(bool finished);
@@ -145,6 +148,8 @@ private:
     // What the save in progress could not write, for its message.
     QStringList refusals_;
     bool refusedAsChanged_ = false;
+    // The rows a save refused as changed elsewhere: read again, they keep their typing.
+    QList<int> refusedChangedRows_;
     QList<stock::Withholding> notWithheld_;
     grid::StringGrid* linesGrid_ = nullptr;
     QCheckBox* noPicturesCheck_ = nullptr;

@@ -367,7 +367,7 @@ void PlatingDocumentWindow::saveDocument() {
         return;
     }
     const PlatingRows rows = gridRows();
-    if (const std::optional<PlatingProblem> problem = ValidatePlatingLines(rows, totalEdit_->text())) {
+    if (const std::optional<PlatingProblem> problem = ValidatePlatingLines(rows, totalEdit_->text(), kind_)) {
         ui::information(problem->message, {}, this);
         if (problem->column < 0) {
             totalEdit_->setFocus();

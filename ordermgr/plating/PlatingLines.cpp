@@ -2,6 +2,7 @@
 
 #include "DisplayFormat.h"
 #include "FieldNumbers.h"
+#include "FieldRules.h"
 
 namespace ordermgr {
 
@@ -10,6 +11,29 @@ namespace {
 QString cellOf(const QStringList& row, int column) {
     return row.value(column).trimmed();
 }
+
+// The columns of diandub the cells of a line go to, by the grid's column.
+const QString LinesTable = QStringLiteral("diandub");
+const std::pair<int, const char*> LineColumns[] = {
+    {platingcolumn::ProcessSheet, "liuchengdan"},
+    {platingcolumn::Part, "pjid"},
+    {platingcolumn::Sent, "shuliang"},
+    {platingcolumn::Received, "shoudaoshuliang"},
+    {platingcolumn::Price, "diandufei"},
+    {platingcolumn::Seconds, "cipinshuliang"},
+    {platingcolumn::Lost, "diushibaofei"},
+    {platingcolumn::Compensation, "peichangdanjia"},
+    {platingcolumn::Inspector, "yanshouren"},
+    {platingcolumn::Remark, "beizhu"},
+};
+[[maybe_unused]] const bool linesNoted = [] {
+    QStringList columns;
+    for (const auto& [column, name] : LineColumns)
+        columns << QString::fromLatin1(name);
+    fieldrules::noteForm({QStringLiteral("电镀录入单"), LinesTable, columns});
+    fieldrules::noteForm({QStringLiteral("电镀录入单"), QStringLiteral("dianduh"), {QStringLiteral("zong")}});
+    return true;
+}();
 
 } // namespace
 
@@ -43,7 +67,8 @@ bool isStoredPlatingRow(const QStringList& row) {
     return !cellOf(row, platingcolumn::Part).isEmpty();
 }
 
-std::optional<PlatingProblem> ValidatePlatingLines(const PlatingRows& rows, const QString& totalCost) {
+std::optional<PlatingProblem> ValidatePlatingLines(const PlatingRows& rows, const QString& totalCost,
+                                                   PlatingKind kind) {
     using namespace platingcolumn;
     struct Check {
         int column;
@@ -76,6 +101,23 @@ std::optional<PlatingProblem> ValidatePlatingLines(const PlatingRows& rows, cons
     }
     if (!isNumberOrEmpty(totalCost))
         return PlatingProblem{QStringLiteral("总计费用包含无效字符。"), -1, 0};
+    // What the columns cannot hold: a text too long or with a character GBK lacks, a negative
+    // quantity or price, a number beyond its column.
+    const QStringList titles = platingTitles(kind);
+    for (int i = 0; i < rows.size(); ++i)
+        for (const auto& [column, name] : LineColumns)
+            try {
+                fieldrules::check(LinesTable, QString::fromLatin1(name), rows.at(i).value(column),
+                                  QStringLiteral("第%1行的%2").arg(i + 1).arg(titles.value(column - 1)));
+            } catch (const fieldrules::FieldRefused& refused) {
+                return PlatingProblem{refused.message(), column, i + 1};
+            }
+    try {
+        fieldrules::check(QStringLiteral("dianduh"), QStringLiteral("zong"), totalCost,
+                          QStringLiteral("总计费用"));
+    } catch (const fieldrules::FieldRefused& refused) {
+        return PlatingProblem{refused.message(), -1, 0};
+    }
     return std::nullopt;
 }
 

@@ -47,7 +47,8 @@ struct PlatingProblem {
 
 // The check before a save: first every row's numbers, then every row's part code against its
 // quantity sent, then the total cost; the first failure.
-std::optional<PlatingProblem> ValidatePlatingLines(const PlatingRows& rows, const QString& totalCost);
+std::optional<PlatingProblem> ValidatePlatingLines(const PlatingRows& rows, const QString& totalCost,
+                                                   PlatingKind kind = PlatingKind::DeliveryNote);
 
 // A row the save writes: one with a part code.
 bool isStoredPlatingRow(const QStringList& row);

@@ -1,8 +1,10 @@
 #include "ordermgr/settings/SettingsPage.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -141,6 +143,11 @@ SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     console->addWidget(consoleEdit_, 1);
     console->addWidget(sendButton_);
     layout->addLayout(console);
+    // Another program (another copy) was in front: the lists may have changed meanwhile.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            catchUp();
+    });
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -175,8 +182,33 @@ void SettingsPage::pageShown() {
 }
 
 void SettingsPage::showProcesses() {
+    const QListWidgetItem* current = processList_->currentItem();
+    const QString chosen = current && current->isSelected() ? current->text() : QString();
     processList_->clear();
     processList_->addItems(sheet_->processes());
+    if (!chosen.isEmpty())
+        if (const QList<QListWidgetItem*> found = processList_->findItems(chosen, Qt::MatchExactly);
+            !found.isEmpty())
+            processList_->setCurrentItem(found.first());
+}
+
+void SettingsPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        catchUp();
+}
+
+void SettingsPage::catchUp() {
+    if (!isVisible())
+        return;
+    // No box here: a box would take the front and bring the window back to this again.
+    try {
+        sheet_->reloadProcesses();
+    } catch (const std::exception& failure) {
+        qWarning("process list not read again: %s", failure.what());
+        return;
+    }
+    showProcesses();
 }
 
 void SettingsPage::saveCompanyInfo() {

@@ -48,8 +48,14 @@ public:
     void deleteWarehouse();  // 删除仓库
     void sendAdminCommand(); // 发送管理消息
 
+protected:
+    // The window coming back to the front: the process list catches up with other workstations.
+    void changeEvent(QEvent* event) override;
+
 private:
     void flagClicked(int index);
+    // The process list read again while the tab shows.
+    void catchUp();
     void showCompanyInfo();
     void showProcesses();
     void showWarehouses();

@@ -136,6 +136,10 @@ SettingsSheet::CompanySave SettingsSheet::saveCompanyInfo(const QMap<int, QStrin
     return CompanySave::Saved;
 }
 
+void SettingsSheet::reloadProcesses() {
+    processes_ = SettingsListStore(data_.IBTransaction3).processes();
+}
+
 bool SettingsSheet::addProcess() {
     if (!data_.HasRight(SettingsModule, QStringLiteral("录入"))) {
         prompts_.warning(QStringLiteral("权限不足！不能添加"));
@@ -157,7 +161,8 @@ bool SettingsSheet::addProcess() {
         prompts_.error(QStringLiteral("工序添加失败。"));
         return false;
     }
-    processes_ << name;
+    // The list as stored: with what other workstations added meanwhile.
+    reloadProcesses();
     prompts_.information(QStringLiteral("工序添加成功。"));
     return true;
 }
@@ -188,7 +193,7 @@ bool SettingsSheet::deleteProcess(const QString& selected) {
         processes_.removeAll(selected);
         return true;
     }
-    processes_.removeAll(selected);
+    reloadProcesses();
     prompts_.information(QStringLiteral("删除成功。"));
     return true;
 }

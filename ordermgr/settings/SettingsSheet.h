@@ -43,6 +43,8 @@ public:
     void load();
     const QMap<int, QString>& companyInfo() const { return companyInfo_; }
     const QStringList& processes() const { return processes_; }
+    // The process list read again, with the processes other workstations added or deleted.
+    void reloadProcesses();
     const QStringList& warehouses() const { return warehouses_; }
     const QString& processOrder() const { return processOrder_; }
     // The flag of 1111 .. 1118 as the settings in memory hold it.

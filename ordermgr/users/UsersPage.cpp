@@ -112,9 +112,25 @@ void UsersPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
 }
 
 void UsersPage::pageShown() {
-    sheet_->load();
+    const QString before = sheet_->shownUser();
+    sheet_->reload();
     showCells();
     showUsers();
+    // The list highlights the user whose rights the grid shows, or nobody.
+    const QString shown = sheet_->shownUser();
+    if (shown.isEmpty()) {
+        if (!before.isEmpty() || !selectedUser().isEmpty()) {
+            userList_->setCurrentItem(nullptr);
+            userList_->clearSelection();
+            nameEdit_->clear();
+            clearPasswords();
+        }
+    } else if (selectedUser() != shown) {
+        const QList<QListWidgetItem*> found = userList_->findItems(shown, Qt::MatchExactly);
+        if (!found.isEmpty())
+            userList_->setCurrentItem(found.first());
+    }
+    rightsButton_->setEnabled(sheet_->hasUnsavedTicks());
 }
 
 void UsersPage::showCells() {
@@ -163,6 +179,7 @@ void UsersPage::userChosen() {
 void UsersPage::rightsMouseDown(int column, int row, Qt::KeyboardModifiers modifiers) {
     if (!sheet_->grid().click(column, row, modifiers & Qt::ShiftModifier))
         return;
+    sheet_->rightsTicked();
     showCells();
     rightsButton_->setEnabled(true);
 }
@@ -192,14 +209,14 @@ void UsersPage::addUser() {
 
 void UsersPage::deleteUser() {
     using O = UsersSheet::Outcome;
-    const O outcome = sheet_->deleteUser(selectedUser());
+    const QString named = nameEdit_->text();
+    const O outcome = sheet_->deleteUser(named);
     if (outcome != O::Done && outcome != O::Conflict)
         return;
     // The deleted user's name and rights do not stay on the page.
-    const QString selected = selectedUser();
     showUsers();
     showCells();
-    if (!sheet_->users().contains(selected)) {
+    if (!sheet_->users().contains(named)) {
         nameEdit_->clear();
         clearPasswords();
         rightsButton_->setEnabled(false);
@@ -209,10 +226,12 @@ void UsersPage::deleteUser() {
 void UsersPage::changeRights() {
     using O = UsersSheet::Outcome;
     const O outcome = sheet_->changeRights(selectedUser(), nameEdit_->text());
-    // Saved, or read again after a conflict: nothing ticked is unsaved any more, and the bus may
-    // read the list again.
-    if (outcome == O::Done || outcome == O::Conflict)
+    // Saved, refused or read again after a conflict: nothing ticked is unsaved any more, and the
+    // bus may read the list again.
+    if (outcome == O::Done || outcome == O::Conflict || outcome == O::Refused)
         rightsButton_->setEnabled(false);
+    if (outcome == O::Refused)
+        showCells();
     if (outcome == O::Conflict) {
         showUsers();
         showCells();

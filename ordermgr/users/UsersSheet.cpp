@@ -20,6 +20,7 @@ const QString UsersModule = QStringLiteral("用户管理");
 const QString SettingsModule = QStringLiteral("系统设置");
 
 const QString MismatchText = QStringLiteral("两次输入的密码不一致，请重新输入。");
+const QString RightsField = QStringLiteral("rights");
 
 } // namespace
 
@@ -38,13 +39,45 @@ const QList<QPair<QString, QString>>& UsersSheet::administrationRights() {
     return rights;
 }
 
+void UsersSheet::reload() {
+    const QString user = shownUser_;
+    const QString ticks = grid_.rightsText();
+    load();
+    // Ticks for a user not yet added stay for 添加用户.
+    if (user.isEmpty()) {
+        grid_.showRights(ticks);
+        return;
+    }
+    if (!listed(user)) {
+        shownUser_.clear();
+        shownRights_ = {};
+        form_.clear();
+        return;
+    }
+    if (form_.hasTyping()) {
+        grid_.showRights(ticks);
+        return;
+    }
+    chooseUser(user);
+}
+
 void UsersSheet::chooseUser(const QString& user) {
     db::Statement statement(data_.IBTransaction3);
     UserTable table(statement);
     shownRights_ = table.shownRights(user);
     shownUser_ = shownRights_.isEmpty() ? QString() : user;
-    grid_.showRights(table.rightsText(user));
+    const QString rights = table.rightsText(user);
+    grid_.showRights(rights);
     data_.IBTransaction3.commit();
+    if (shownUser_.isEmpty())
+        form_.clear();
+    else
+        form_.load(shownUser_, {{RightsField, grid_.rightsText()}});
+}
+
+void UsersSheet::rightsTicked() {
+    if (form_.isLoaded())
+        form_.type(RightsField, grid_.rightsText());
 }
 
 db::LoadedRecord UsersSheet::shownRightsOf(const QString& user) const {
@@ -84,6 +117,7 @@ UsersSheet::Outcome UsersSheet::conflict(const db::RecordConflict& conflict, con
         users_.removeAll(user);
         shownUser_.clear();
         shownRights_ = {};
+        form_.clear();
         grid_.showRights(UserRights().rightsText());
     }
     return Outcome::Conflict;
@@ -147,16 +181,23 @@ UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& pass
     return Outcome::Done;
 }
 
-UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
+UsersSheet::Outcome UsersSheet::deleteUser(const QString& named) {
     if (!data_.HasRight(UsersModule, QStringLiteral("删除"))) {
         prompts_.error(QStringLiteral("权限不足！"));
         return Outcome::NoRight;
     }
-    if (selected.isEmpty()) {
+    if (named.isEmpty()) {
         prompts_.information(QStringLiteral("请先选择一个用户。"));
         return Outcome::NoUser;
     }
-    if (!prompts_.askYesNo(QStringLiteral("真的要删除此用户？")))
+    // The user is deleted by the name the box shows, with the list's spelling of it.
+    const qsizetype index = users_.indexOf(named);
+    if (index < 0) {
+        prompts_.information(QStringLiteral("用户 %1 不存在，请先在列表中选择一个用户。").arg(named));
+        return Outcome::NoUser;
+    }
+    const QString selected = users_.at(index);
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除此用户？\n用户：%1").arg(selected)))
         return Outcome::Cancelled;
     // Without an administrator nobody could manage the users and settings again, and making the
     // office again does not bring one back.
@@ -179,6 +220,7 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
     if (shownUser_ == selected) {
         shownUser_.clear();
         shownRights_ = {};
+        form_.clear();
         grid_.showRights(UserRights().rightsText());
     }
     prompts_.information(QStringLiteral("删除成功！"));
@@ -209,6 +251,8 @@ UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QStr
             administrationLoss(selected, UserRights::fromRightsText(grid_.rightsText()), false);
         !refusal.isEmpty()) {
         prompts_.error(refusal);
+        // The grid shows what is stored, not the ticks that were refused.
+        chooseUser(selected);
         return Outcome::Refused;
     }
     try {
@@ -225,6 +269,7 @@ UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QStr
         db::Statement statement(data_.IBTransaction3);
         shownRights_ = UserTable(statement).shownRights(selected);
         data_.IBTransaction3.commit();
+        form_.saved();
     }
     prompts_.information(QStringLiteral("更改权限成功！"));
     notify(BUS_USER_CHANGED, selected);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "FormRecord.h"
 #include "RecordConflict.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/users/RightsGrid.h"
@@ -52,23 +53,34 @@ public:
     RightsGrid& grid() { return grid_; }
     const RightsGrid& grid() const { return grid_; }
 
+    // The tab shown again or read again for another workstation's notice: the rows and the list as
+    // stored, and the user shown before with the rights stored. Ticks not yet saved stay over them
+    // while that user is still listed, and their save then meets the change made elsewhere. A user
+    // no longer listed leaves the grid empty.
+    void reload();
     // A user chosen in the list: the grid shows the user's rights.
     void chooseUser(const QString& user);
+    // The user whose rights the grid shows; empty when none.
+    const QString& shownUser() const { return shownUser_; }
+    // The grid's ticks changed by a click.
+    void rightsTicked();
+    // Ticks that differ from the shown user's stored rights.
+    bool hasUnsavedTicks() const { return form_.hasTyping(); }
     // A user created on another workstation.
     void userAdded(const QString& user);
 
     // 添加用户: the name, the password and its repetition; the grid gives the rights.
     Outcome addUser(const QString& user, const QString& password, const QString& repeated);
-    // 删除用户: the user selected in the list (empty: none, said before any question). The
-    // logged-in user and the last user holding an administration right (AdministrationRights)
-    // are refused. A user whose rights changed elsewhere since the grid showed them is not
-    // deleted (the grid may be read again); one deleted elsewhere is said so.
-    Outcome deleteUser(const QString& selected);
+    // 删除用户: the user the name box names (empty: none, said before any question), named in the
+    // question; a name the list does not hold is no user's. The logged-in user and the last user holding an
+    // administration right (AdministrationRights) are refused. A user whose rights changed elsewhere since
+    // the grid showed them is not deleted (the grid may be read again); one deleted elsewhere is said so.
+    Outcome deleteUser(const QString& named);
     // 更改权限→: the grid's rights for the user selected in the list, whose name the name box
     // must show. Refused when it takes an administration right from the logged-in user or from
     // the last user holding it. Written only while the stored rights are those the grid showed;
     // otherwise nothing is written and the user is told (and may have the grid read again). A
-    // database error reaches the caller.
+    // refused change leaves the grid on the stored rights. A database error reaches the caller.
     Outcome changeRights(const QString& selected, const QString& typed);
 
     // The rights without which nobody could administer the office again: (module, right).
@@ -96,6 +108,8 @@ private:
     // The user whose rights the grid shows, and those rights as read then.
     QString shownUser_;
     db::LoadedRecord shownRights_;
+    // The shown user's rights text as stored and as ticked.
+    FormRecord form_;
 };
 
 } // namespace ordermgr

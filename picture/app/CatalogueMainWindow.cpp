@@ -327,7 +327,9 @@ void CatalogueMainWindow::applyCols1() {
         const int value = text.toInt(&ok);
         if (ok && value >= low && value <= high)
             return value;
-        StartupProblems << QStringLiteral("%1 %2=%3").arg(fileName, key, text);
+        const QString reason =
+            ok ? QStringLiteral("不在 %1 到 %2 之间").arg(low).arg(high) : QStringLiteral("不是整数");
+        StartupProblems << QStringLiteral("%1 %2=%3：%4").arg(fileName, key, text, reason);
         return blankValue;
     };
 

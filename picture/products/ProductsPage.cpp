@@ -30,6 +30,8 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FieldNumbers.h"
+#include "FieldRules.h"
 #include "FormTyping.h"
 #include "PictureCache.h"
 #include "Progress.h"
@@ -58,6 +60,33 @@ const QString NoRightOrLockedText = QStringLiteral("您没有此权限或资料�
 const QString OtherUsersProductText = QStringLiteral("您不能修改别人的产品资料，权限不够");
 const QString SaveFirstText = QStringLiteral("该产品档案必须被保存后才能往里添加配件，要立即保存吗？");
 const QString NotANumberText = QStringLiteral("输入的不是有效的数字，数据没有修改。");
+
+// The lines of a product: a value typed for a line is held to the rule of its column before the
+// line is written, named by its caption on the page.
+const QString PartLinesTable = QStringLiteral("pjyyb");
+const QString ProcessLinesTable = QStringLiteral("gyyyb");
+[[maybe_unused]] const bool linesNoted = [] {
+    fieldrules::noteForm(
+        {QStringLiteral("产品配件"), PartLinesTable, {"shul", "shaol", "danjia", "msxx", "llgxu", "guige"}});
+    fieldrules::noteForm(
+        {QStringLiteral("产品工序"), ProcessLinesTable, {"gymc", "gyzy", "gxsj", "gongjia"}});
+    return true;
+}();
+struct LineValue {
+    const char* column;
+    QString text;
+    QString caption;
+};
+// The refusal of the first value its column cannot hold; nothing when all fit.
+std::optional<QString> lineRefusal(const QString& table, std::initializer_list<LineValue> values) {
+    try {
+        for (const LineValue& value : values)
+            fieldrules::check(table, QLatin1String(value.column), value.text, value.caption);
+    } catch (const fieldrules::FieldRefused& refused) {
+        return refused.message();
+    }
+    return std::nullopt;
+}
 constexpr int TemplatesLabelWidth = 39;
 constexpr int TemplatesLabelWidthShown = 327;
 
@@ -1166,6 +1195,14 @@ void ProductsPage::addPartLine() {
         partCodeEdit_->setFocus();
         return;
     }
+    if (const std::optional<QString> refusal = lineRefusal(
+            PartLinesTable, {{"shaol", partLossEdit_->text(), QStringLiteral("损耗率")},
+                             {"shul", partQuantityEdit_->text(), QStringLiteral("单件用量")},
+                             {"llgxu", drawingProcessEdit_->text(), QStringLiteral("领料工序")},
+                             {"guige", partSpecificationEdit_->text(), QStringLiteral("规格")}})) {
+        say(*refusal);
+        return;
+    }
     if (!saveShownFirst(code))
         return;
     addPartButton_->setEnabled(false);
@@ -1198,6 +1235,15 @@ void ProductsPage::addProcessLine() {
     if (code.isEmpty() || minutes == 0) {
         say(QStringLiteral("产品编号不能是空！或者工时不能为零！"));
         codeEdit_->setFocus();
+        return;
+    }
+    if (const std::optional<QString> refusal =
+            lineRefusal(ProcessLinesTable,
+                        {{"gymc", processNameBox_->currentText().trimmed(), QStringLiteral("工序名称")},
+                         {"gyzy", processNoteEdit_->text(), QStringLiteral("注意事项")},
+                         {"gxsj", processMinutesEdit_->text(), QStringLiteral("工时")},
+                         {"gongjia", piecePriceEdit_->text(), QStringLiteral("工价")}})) {
+        say(*refusal);
         return;
     }
     if (!saveShownFirst(code))
@@ -1259,6 +1305,18 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         db::Dataset& shownLines = editor_->linesOf(subArea);
         shown = shownLines.value(shownLines.currentRow(), field);
     }
+    // A number its column cannot hold, or a text too long, is refused before the question; a text
+    // that is no number keeps its own message below.
+    const grid::DataGridColumn* gridColumn =
+        (subArea == 2 ? partLinesGrid_ : processLinesGrid_)->columnByField(fieldName);
+    if (field == "MSXX" || fieldnumbers::parseNumber(text))
+        if (const std::optional<QString> refusal =
+                lineRefusal(subArea == 2 ? PartLinesTable : ProcessLinesTable,
+                            {{qPrintable(field.toLower()), field == "MSXX" ? text : text.trimmed(),
+                              gridColumn ? gridColumn->title() : fieldName}})) {
+            say(*refusal);
+            return false;
+        }
     if (ui::question(QStringLiteral("您真的要修改这数据？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return false;

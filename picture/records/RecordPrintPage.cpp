@@ -17,8 +17,11 @@ const QString TableStart =
                    "width=710 border=1 cellspacing=0 cellpadding=0 borderColor=\"#A8A8A8\">");
 
 QString image(const QString& file, int width) {
-    const QString source =
-        file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
+    // A record without a picture leaves its cell empty: an image of no source is drawn by the
+    // browser as a broken picture.
+    if (file.isEmpty())
+        return QString();
+    const QString source = QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
     return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\" width=") +
            QString::number(width) + QStringLiteral(">");
 }

@@ -147,10 +147,12 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     applicantBox_->setEditable(true);
     applicantBox_->setInsertPolicy(QComboBox::NoInsert);
     warehouseBox_->setInsertPolicy(QComboBox::NoInsert);
-    // Names of warehouses and applicants run to six characters or more; the row gives its room
-    // to the supplier's edit otherwise.
-    for (QComboBox* box : {warehouseBox_, applicantBox_})
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
+    // Names of warehouses run to six characters or more; an applicant takes the nine characters
+    // its column holds. The row gives its room to the supplier's edit otherwise.
+    warehouseBox_->setMinimumWidth(
+        warehouseBox_->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
+    applicantBox_->setMinimumWidth(
+        applicantBox_->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人申领人")) + 40);
     // A supplier's entry is its name of five characters or more with its code.
     supplierPicker_->setMinimumWidth(
         supplierPicker_->fontMetrics().horizontalAdvance(QStringLiteral("华美电镀厂 ^ HM001")) + 40);

@@ -35,6 +35,9 @@ WithheldTransferDialog::WithheldTransferDialog(PartsIssue& issue, QWidget* paren
                                       QStringLiteral("库存数"), QStringLiteral("预扣值"),
                                       QStringLiteral("需出库抵扣数")});
     grid_->verticalHeader()->hide();
+    // Every column whole in the window: the running number narrow, the deduction the rest.
+    grid_->setColumnWidth(Serial, grid_->fontMetrics().horizontalAdvance(QStringLiteral("序号")) + 24);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     auto* label = new QLabel(QStringLiteral("双击鼠标可将当前行“需出库抵扣数”清零或者置为预扣值。"), this);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);

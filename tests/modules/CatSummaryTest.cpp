@@ -31,6 +31,7 @@ const QString CatSummary = QStringLiteral(OMRANE_BIN_DIR "/catsummary.so");
 // What a user of the summary saw: the preview's pages, or none, and the entry's result.
 struct Shown {
     bool previewed = false;
+    QString title;     // what its print and its PDF are named for
     QStringList pages; // the texts of each page, one per line
     int result = 0;
     QString all() const { return pages.join('\n'); }
@@ -84,6 +85,7 @@ protected:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* preview = qobject_cast<report::PreviewWindow*>(modal)) {
                 shown.previewed = true;
+                shown.title = preview->report().title;
                 for (const report::PreparedPage& page : preview->report().pages)
                     shown.pages << page.texts().join('\n');
                 preview->reject();
@@ -156,6 +158,7 @@ TEST_F(CatSummaryTest, GroupsByPartClassOrSubclassWithSharesOfTheWholeStock) {
         EXPECT_EQ(shown.result, 1);
         const QStringList lines = shown.all().split('\n');
         EXPECT_TRUE(lines.contains("仓库分类汇总表"));
+        EXPECT_EQ(shown.title, QStringLiteral("仓库分类汇总表"));
         EXPECT_TRUE(lines.contains(QString::fromUtf8(each.caption)));
         if (*each.subtitle)
             EXPECT_TRUE(lines.contains(QString::fromUtf8(each.subtitle)));

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -168,6 +169,9 @@ TEST_F(MultiOutTest, ProductsSharingAPartSumIntoOneRow) {
             click(dialog, "Button6");
             auto* panel = dialog.findChild<QGroupBox*>("GroupBox1");
             EXPECT_TRUE(panel->isVisible());
+            // The window grows beside the panel: every column of the grid stays in sight.
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(gridOf(dialog).horizontalScrollBar()->isVisible());
             auto* edit = dialog.findChild<QLineEdit*>("Edit1");
             for (const char* product : {"C1", "C2"}) {
                 edit->setText(product);

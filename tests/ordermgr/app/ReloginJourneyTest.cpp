@@ -16,8 +16,10 @@
 #include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/customers/CustomersPage.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
 #include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/login/LockScreenDialog.h"
 #include "ordermgr/login/LoginDialog.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
@@ -494,6 +496,104 @@ TEST_F(ReloginJourneyTest, LoginWindowStartsAfreshAfterAnAttemptThatEndedTheProg
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(form->data().CurrentUserId().trimmed(), login.name);
+}
+
+// 换名登陆 to a user who may open no page: nothing of the administrator's customers shows, and
+// Ctrl+F opens no customer search.
+TEST_F(ReloginJourneyTest, UserWithoutPagesSeesNothingOfThePreviousUser) {
+    saveCustomer("C100", "Zhang San", true);
+    ASSERT_TRUE(form->pageControl()->isVisible());
+    addUserRow("nopage", "pw", {"", "", "", "", "", "", ""});
+    responder.onMessage("您的帐号没有开通，请联系管理员。", ui::Button::Ok).once();
+    logInAs("nopage", "pw");
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), "nopage");
+    EXPECT_TRUE(responder.wasShown("您的帐号没有开通"));
+    EXPECT_FALSE(form->pageControl()->isVisible());
+    EXPECT_EQ(tabPageOf<CustomersPage>(*form)->customerList().rowCount(), 0);
+    activate();
+    QTest::keySequence(form, QKeySequence("Ctrl+F"));
+    settle();
+    bool searchShows = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        searchShows = searchShows || (window->objectName() == "TForm10" && window->isVisible());
+    EXPECT_FALSE(searchShows);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// Unsaved typing of a customer (not the first of the list) is asked for at 换名登陆 as the order
+// tab's is: 取消 keeps the user and the typing, 否 drops it.
+TEST_F(ReloginJourneyTest, UnsavedCustomerTypingIsAskedForAtRelogin) {
+    saveCustomer("C100", "Zhang San", true);
+    saveCustomer("C200", "Li Si", true);
+    CustomersPage* customers = tabPageOf<CustomersPage>(*form);
+    ASSERT_GT(customers->customerList().currentRow(), 0);
+    QWidget* tab = form->pageSheet(PageHost::CustomersPage);
+    typeInto(tab, "StringGrid1", 3, 1, "Typed Co");
+    ASSERT_TRUE(customers->hasUnsavedTyping());
+
+    responder.onMessage("客户 C200 的资料已更改，是否保存？", ui::Button::Cancel).once();
+    activate();
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown("客户 C200 的资料已更改，是否保存？"));
+    EXPECT_FALSE(program->loginWindow().isVisible());
+    EXPECT_EQ(tab->findChild<grid::StringGrid*>("StringGrid1")->cell(3, 1), "Typed Co");
+
+    responder.onMessage("客户 C200 的资料已更改，是否保存？", ui::Button::No).once();
+    logInAgain();
+    EXPECT_FALSE(customers->hasUnsavedTyping());
+    EXPECT_TRUE(
+        stored("select cstcom from customertable where cstid = 'C200'").toString().trimmed().isEmpty());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// Locked, then the office changes the user's rights: the re-login the bus starts takes the
+// login window's password, and the lock screen of the user before does not stay over the program.
+TEST_F(ReloginJourneyTest, ReloginForcedWhileLockedEndsTheLockScreen) {
+    {
+        db::Attachment attachment;
+        attachment.open(mainDatabase());
+        db::Transaction transaction(attachment);
+        db::Statement(transaction, "update musertable set MDY = '' where userid = '" + login.name + "'")
+            .execute();
+        transaction.commit();
+    }
+    responder.onMessage("需要重新登陆", ui::Button::Ok).once();
+    bool lockShown = false;
+    bool stillLocked = false;
+    // The login window of the re-login, once it is the modal one.
+    std::function<void()> typeWhenLoginShows = [&, this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!qobject_cast<LoginDialog*>(modal)) {
+            QTimer::singleShot(5, typeWhenLoginShows);
+            return;
+        }
+        typeLogin(modal, login.name, login.password);
+    };
+    whenModal([&](QWidget* window) {
+        lockShown = qobject_cast<LockScreenDialog*>(window) != nullptr;
+        QTimer::singleShot(0, typeWhenLoginShows);
+        program->messenger()->bus().dispatcher().DispatchBusEvent(
+            {BUS_USER_CHANGED, login.name, "127.0.0.9"});
+    });
+    // A lock screen left over the program is opened by its password, so that the test ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&, this] {
+        if (auto* lock = qobject_cast<LockScreenDialog*>(QApplication::activeModalWidget())) {
+            stillLocked = true;
+            lock->findChild<QLineEdit*>("Edit1")->setText(login.password);
+            lock->unlock();
+        }
+    });
+    guard.start(5000);
+    activate();
+    form->findChild<QAction*>("N16")->trigger();
+    settle();
+    EXPECT_TRUE(lockShown);
+    EXPECT_FALSE(stillLocked) << "the lock screen stayed after the re-login";
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // The ends a re-login must lead to, walked on the program's own end: 退出 in the login window, and

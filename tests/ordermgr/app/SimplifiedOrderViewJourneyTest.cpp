@@ -149,6 +149,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
         EXPECT_EQ(grid->cell(BlankFree, 1), "50");
         ASSERT_TRUE(view->findChild<QPushButton*>("Button4")->isEnabled());
 
+        responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok).once();
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
         EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
@@ -207,6 +208,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
         EXPECT_EQ(grid->cell(FinishedStock, 1), "100");
         EXPECT_EQ(grid->cell(FinishedFree, 1), "80");
 
+        responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok).once();
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
         EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
@@ -434,6 +436,7 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
             ++row;
         ASSERT_LT(row, grid->rowCount());
         typeIntoCell(grid, Quantity, row, "120");
+        responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok).once();
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
         EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
@@ -450,35 +453,52 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
 // Another workstation saves 150 on a line this view shows as 130; the clerk types 140 and presses
 // F8: the box says the line was changed elsewhere and that nothing was written, and offers to read
 // it again; answered Yes, the view shows 150, which stays stored with no second reservation.
+// A line changed on another workstation since the view showed it: the save refuses the row and
+// asks whether to read the lines again. Read again, the row shows the other change under the
+// typing, which stays unsaved on its own line (the second of the order), and the next save writes
+// it with the reservation moved from what the other workstation stored.
 TEST_F(SimplifiedViewJourneyTest, StaleLineIsRefusedWithItsBox) {
-    addOrder("B3", {{"AA1", 130, 1.0}});
+    addOrder("B3", {{"AA0", 5, 1.0}, {"AA1", 130, 1.0}});
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-    responder.onMessage("订单 B3 的 AA1 已被其他工作站修改。该行没有写入任何数据。", ui::Button::Yes);
+    responder.onMessage("订单 B3 的 AA1 已被其他工作站修改。该行没有写入任何数据。", ui::Button::Yes).once();
     openViewOn("B3", [&](OrderViewDialog* view, grid::StringGrid* grid) {
-        ASSERT_EQ(grid->cell(Code, 1), "AA1");
+        ASSERT_EQ(grid->cell(Code, 1), "AA0");
+        ASSERT_EQ(grid->cell(Code, 2), "AA1");
         {
             db::Attachment otherStation;
             otherStation.open(mainDatabase());
             db::Transaction theirs(otherStation);
             theirs.start();
             db::Statement line(theirs,
-                               "update orderdtltable set cpmc = 150 where id = 'B3' and cpid = 'AA1'");
+                               "update orderdtltable set cpmc = 150, cpms = 'theirs' where id = 'B3' and "
+                               "cpid = 'AA1'");
             line.execute();
             db::Statement stock(theirs, "update ljckb set beiyong5 = 20 where pjbh = 'AA1' and blgdd = ''");
             stock.execute();
             theirs.commit();
         }
-        typeIntoCell(grid, Quantity, 1, "140");
+        typeIntoCell(grid, Quantity, 2, "140");
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
         EXPECT_TRUE(responder.wasShown("是否重新读取？"));
-        EXPECT_EQ(grid->cell(Quantity, 1), "150") << "read again";
+        EXPECT_EQ(grid->cell(Quantity, 2), "140") << "the typing stays on its line";
+        EXPECT_EQ(grid->cell(Remark, 2), "theirs") << "read again";
+        EXPECT_EQ(grid->cell(Quantity, 1), "5");
+        EXPECT_EQ(grid->cell(Number, 2), "*");
+        EXPECT_TRUE(view->findChild<QPushButton*>("Button4")->isEnabled());
+        EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'B3' and cpid = 'AA1'").toDouble(),
+                         150);
+
+        responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok).once();
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
         EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
         view->close();
     });
     EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'B3' and cpid = 'AA1'").toDouble(),
-                     150);
-    EXPECT_DOUBLE_EQ(stored("select beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(), 20);
+                     140);
+    EXPECT_EQ(stored("select cpms from orderdtltable where id = 'B3' and cpid = 'AA1'").toString(), "theirs");
+    EXPECT_DOUBLE_EQ(stored("select beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(), 10);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

@@ -88,9 +88,10 @@ TEST_F(OrderListLoopbackTest, HeaderChangesReachTheOtherCopysList) {
     click("SpeedButton11");
     EXPECT_EQ(secondOut.waitLine("list"), "list L1||");
 
+    // The header shows what was stored after the first save: no confirmation state yet.
     type(5, 1, "B7");
     click("SpeedButton11");
-    EXPECT_EQ(secondOut.waitLine("list"), "list L1|等待确认|B7");
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1||B7");
 
     form->pageSheet(PageHost::OrderEntryPage)->findChild<QAction*>("N59")->trigger();
     EXPECT_EQ(secondOut.waitLine("list"), "list L1|客户确认|B7");

@@ -515,7 +515,8 @@ TEST_F(OrderView, EachColourWithholdsOnItsOwnRecord) {
 
 // Two workstations on one line: the other saves 150 over the 130 this view shows (and withholds
 // 20 more). This view's 140 is refused with nothing written, the other's line and reservation stay;
-// read again, a save goes through and the reservation is what the line withholds.
+// read again, the typing stays over the stored line and a save goes through: the reservation is
+// what the line withholds.
 TEST_F(OrderView, StaleLineIsRefusedAndTheOtherSaveStays) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('O7', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('O7', 'P1', 130)");
@@ -543,8 +544,8 @@ TEST_F(OrderView, StaleLineIsRefusedAndTheOtherSaveStays) {
 
     responder.onMessage("是否重新读取？", ui::Button::Yes).once();
     form->saveLines();
-    EXPECT_EQ(grid().cell(Quantity, 1), "150") << "read again";
-    type(Quantity, 1, "140");
+    EXPECT_EQ(grid().cell(Quantity, 1), "140") << "read again, the typing stays on its line";
+    EXPECT_EQ(grid().cell(Number, 1), "*");
     ASSERT_TRUE(form->saveLines());
     EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'O7'").toDouble(), 140);
     EXPECT_EQ(withheld("P1"), qMakePair(140.0, 0.0));

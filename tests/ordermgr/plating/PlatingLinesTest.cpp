@@ -102,6 +102,26 @@ TEST(PlatingLinesTest, FirstFailureNamesItsCell) {
          Sent,
          2},
         {"a total cost that is no number", {line("P1", "1")}, "12元", "总计费用包含无效字符。", -1, 0},
+        // What the columns cannot hold, named by row and title.
+        {"a negative quantity",
+         {row({{Part, "P1"}, {Sent, "-3"}})},
+         {},
+         "第1行的发货数量不能为负数（“-3”）。",
+         Sent,
+         1},
+        {"a remark with a character GBK lacks",
+         {line("P1", "1"), row({{Part, "P2"}, {Sent, "2"}, {Remark, "好😀"}})},
+         {},
+         "第2行的备注含有数据库无法保存的字符“😀”，请删去或换成别的字再保存。",
+         Remark,
+         2},
+        {"a part code too long",
+         {row({{Part, "P1234567890123456789"}, {Sent, "2"}})},
+         {},
+         "第1行的产品编号最多18个字节（一个汉字算两个字节），现有20个字节，从“8”起放不下。",
+         Part,
+         1},
+        {"a negative total cost", {line("P1", "1")}, "-5", "总计费用不能为负数（“-5”）。", -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -228,9 +228,10 @@ TEST_F(PlatingWindowTest, ProductionListIsADocumentOfItsOwn) {
     typeIntoCell(linesOf(list), Part, 5, "P5");
     typeIntoCell(linesOf(list), Sent, 5, "5");
     typeIntoCell(linesOf(list), Remark, 5, QString(300, QChar(u'长')));
-    responder.onMessage("第5行不能保存，单据未作修改", ui::Button::Ok);
+    // Refused before the save, naming the row, the field and its room.
+    responder.onMessage("第5行的备注最多255个字节", ui::Button::Ok);
     click(list, "button1");
-    EXPECT_TRUE(responder.wasShown("第5行不能保存，单据未作修改"));
+    EXPECT_TRUE(responder.wasShown("第5行的备注最多255个字节"));
     EXPECT_EQ(storedLines("T1", PlatingKind::ProductionList), "1:P1:11 2:P2:20 3:P3:30");
     EXPECT_EQ(linesOf(list)->currentRow(), 5);
 }

@@ -71,7 +71,7 @@ TEST_F(NewWorkstationNoticeJourney, PasswordTypedAtOnceLogsIn) {
 
 TEST_F(StartupNoticeJourney, PasswordTypedWhileTheNoticeShowsLogsIn) {
     const QString notice = lastNotice();
-    EXPECT_TRUE(notice.contains(QStringLiteral("tooltop=abc"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("cols1.dat tooltop=abc：不是整数"))) << notice.toStdString();
     focus("mimaEdit1");
     // The notice comes (again) while the user is at the password box.
     form->noticeBox->ShowNotice(notice);

@@ -293,6 +293,49 @@ TEST_F(ProductsPageTest, AddingLines) {
     EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where gymc='抛光2'").toDouble(), 0);
 }
 
+// A line's value its column cannot hold is refused before anything is asked or written, named by
+// its caption: a negative quantity or piece price, a process name beyond its column. A piece price
+// that is no number was stored as 0.
+TEST_F(ProductsPageTest, LineValuesTheirColumnsCannotHoldAreRefused) {
+    addPart("P1", 2.5);
+    const int id = addProduct("L1");
+    const int line = addPartLineRow(id, "L1", "P1", 4, 0, 2);
+    show("L1");
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
+    EXPECT_FALSE(page.commitLineEdit(2, "SHUL", "-3"));
+    EXPECT_EQ(lastNotice(), "单件用量不能为负数（“-3”）。");
+    EXPECT_FALSE(page.commitLineEdit(2, "DANJIA", "-1"));
+    EXPECT_EQ(lastNotice(), "单价(元)不能为负数（“-1”）。");
+    EXPECT_EQ(count("select shul from pjyyb where lineid=:l", {{"l", line}}), 4);
+
+    page.findChild<QLineEdit*>("Edit82")->setText("P1");
+    page.findChild<QLineEdit*>("Edit83")->setText("-2");
+    page.addPartLine();
+    EXPECT_EQ(lastNotice(), "单件用量不能为负数（“-2”）。");
+    EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1);
+
+    const struct {
+        const char* name;
+        QString processName;
+        QString price;
+        QString refusal;
+    } cases[] = {
+        {"negative price", "抛光", "-1.5", "工价不能为负数（“-1.5”）。"},
+        {"price no number", "抛光", "1.5元", "“1.5元”不是有效的数值（工价）"},
+        {"long name", QString(13, u'抛'), "1", "工序名称最多24个字节"},
+    };
+    page.findChild<QLineEdit*>("Edit85")->setText("2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.findChild<QComboBox*>("ComboBox6")->setCurrentText(c.processName);
+        page.findChild<QLineEdit*>("Edit123")->setText(c.price);
+        page.addProcessLine();
+        EXPECT_TRUE(lastNotice().startsWith(c.refusal)) << lastNotice().toStdString();
+        EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 0);
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
     addPart("P1", 1);
     page.ActivateProductsPage();

@@ -52,8 +52,7 @@ TEST(RecordPrintProduct, RowsForTheQuantityWithCosts) {
     EXPECT_EQ(rows.mid(1, 5).join(""),
               "<tr><td>P1</td><td>耳环</td><td>12.5</td><td>&lt;script&gt;alert(1)&lt;/"
               "script&gt;</td> </tr>");
-    EXPECT_EQ(rows[6],
-              "<tr><td>本单数量2个</td><td>总额6.50</td><td>元</td><td><img src=\"\" width=320></td></tr>");
+    EXPECT_EQ(rows[6], "<tr><td>本单数量2个</td><td>总额6.50</td><td>元</td><td></td></tr>");
     // Quantity 2.6 counts as 3 pieces a product: 3 x 2 = 6 pieces, 3 x 0.5 x 2 = 3.00.
     EXPECT_EQ(rows[8],
               "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
@@ -63,8 +62,7 @@ TEST(RecordPrintProduct, RowsForTheQuantityWithCosts) {
 
 TEST(RecordPrintProduct, WithoutCostRightCostsReadHidden) {
     const QStringList rows = productRows(product(), Quantity{"2x", 1}, false);
-    EXPECT_EQ(rows[6],
-              "<tr><td>本单数量2x个</td><td>总额隐藏</td><td>元</td><td><img src=\"\" width=320></td></tr>");
+    EXPECT_EQ(rows[6], "<tr><td>本单数量2x个</td><td>总额隐藏</td><td>元</td><td></td></tr>");
     EXPECT_EQ(rows[8],
               "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
               "<td>小</td><td>2.6</td><td>个</td><td>隐藏</td><td>3</td><td>隐藏</td> </tr>");

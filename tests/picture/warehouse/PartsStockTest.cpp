@@ -186,4 +186,35 @@ TEST_F(PartsStockTest, ConversionRefusesARecordChangedSinceShown) {
     EXPECT_DOUBLE_EQ(stocksql::scalar(database, "select beiyong6 from ljckb where id=2")->toDouble(), 1);
 }
 
+// A record another workstation deleted (marked, its row kept) takes nothing more: a receipt of
+// its part and colour makes a record of its own, a reservation finds no record, an issue and a
+// conversion shown before the delete find no stock, and the marked row stays as it was.
+TEST_F(PartsStockTest, ARecordMarkedDeletedTakesNoStock) {
+    // New records get ids past the seed's own.
+    exec(database, "alter table ljckb alter column id restart with 100");
+    const stock::WithheldRow shownP1{1, "P1", "", 10, 3};
+    stock::PartsStock(other).markDeleted(1);
+    const auto marked = [&] {
+        return stocksql::scalar(database, "select shul||'|'||mpSHUL||'|'||beiyong5||'|'||beiyong6||'|'||ztai "
+                                          "from ljckb where id=1")
+            ->toString();
+    };
+    const QString before = marked();
+
+    const stock::ReceiptResult received = owner.receive(receiptHeader(), {{1, "P1", "", "个", "2", "3"}});
+    EXPECT_EQ(received.bookedRows, QList<int>{1});
+    EXPECT_DOUBLE_EQ(
+        stocksql::scalar(database, "select shul from ljckb where pjbh='P1' and id<>1")->toDouble(), 3);
+
+    exec(database, "delete from ljckb where pjbh='P1' and id<>1");
+    const QList<stock::Withholding> missing = owner.withhold({{"P1", "", 0, 2}});
+    EXPECT_EQ(missing.size(), 1);
+
+    const stock::ItemOutcome issued = owner.issue(issueHeader(), {"P1", "", "2"}, 2);
+    EXPECT_EQ(issued.kind, stock::ItemOutcome::Kind::Shortage);
+    EXPECT_TRUE(owner.convertWithheld({{shownP1, "1"}}).has_value());
+    EXPECT_EQ(marked(), before);
+    EXPECT_EQ(stocksql::scalar(database, "select count(*) from ckckb")->toInt(), 0);
+}
+
 } // namespace

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include "Dataset.h"
@@ -17,8 +19,10 @@
 #include "TestSql.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
+#include "picture/warehouse/PartsIssue.h"
 #include "picture/warehouse/ReceiptEntryGrid.h"
 #include "picture/warehouse/WarehousePage.h"
+#include "picture/warehouse/WithheldTransferDialog.h"
 
 using namespace picture;
 
@@ -229,6 +233,25 @@ TEST_F(WarehousePageTest, RefusalsBookNothing) {
 // The applicant and the remarks take no more than their columns hold (GBK bytes, a Chinese
 // character never cut in two) and say so; an applicant set longer from elsewhere stops the issue
 // before anything is booked.
+// The applicant box shows the nine characters its column holds; the withheld conversion's grid
+// shows its last column whole.
+TEST_F(WarehousePageTest, BoxesAndGridsShowWhatTheyHoldWhole) {
+    auto* applicant = control<QComboBox>(page, "ComboBox17");
+    const QString longest = QStringLiteral("申领人申领人申领人");
+    EXPECT_GE(applicant->minimumWidth(), applicant->fontMetrics().horizontalAdvance(longest));
+
+    PartsIssue issue(data.IBDatabase1);
+    WithheldTransferDialog form(issue);
+    form.show();
+    QCoreApplication::processEvents();
+    auto* grid = form.findChild<QTableWidget*>("StringGrid1");
+    ASSERT_NE(grid, nullptr);
+    QHeaderView* header = grid->horizontalHeader();
+    const int last = grid->columnCount() - 1;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), grid->viewport()->width());
+    EXPECT_GE(header->sectionSize(last), header->sectionSizeHint(last));
+}
+
 TEST_F(WarehousePageTest, OverLongInputIsRefusedAsItIsTyped) {
     auto* applicant = control<QComboBox>(page, "ComboBox17")->lineEdit();
     const struct {
