@@ -183,7 +183,7 @@ const Row Census[] = {
     {"picture/materials/MaterialStore.cpp", "delete from ljxinxib where ljb", Guard::Pending, "parts deleted by code, with nothing of what was shown compared"},
     {"picture/materials/MaterialStore.cpp", "delete from ljyanse where ljbh", Guard::Pending, "parts deleted by code, with nothing of what was shown compared"},
     {"picture/materials/MaterialStore.cpp", "update gyslhdzb set wfbh=null", Guard::Pending, "parts deleted by code, with nothing of what was shown compared"},
-    {"picture/materials/MaterialStore.cpp", "update ljxinxib set suxs= :sta", Guard::Loaded, "the lock shown is in the WHERE"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set suxs= :sta", Guard::Pending, "the lock set to the state asked, by code, whatever is stored"},
     {"picture/materials/MaterialStore.cpp", "updatesql(qstringliteral(\"ljyanse\"), written,", Guard::Loaded, "only the columns changed, with the stored values shown in the WHERE"},
     {"picture/materials/MaterialStore.cpp", "insert into ljyanse(ljbh,yanse", Guard::Pending, "a colour added with no look for the same colour stored since"},
     {"picture/materials/MaterialStore.cpp", "update ljxinxib set rgf = rgf + bzc", Guard::LockedState, "the stored prices raised in place, nothing taken from the screen"},
