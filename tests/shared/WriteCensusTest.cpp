@@ -275,7 +275,7 @@ const Row Census[] = {
     {"picture/products/BomLineStore.cpp", "insertsql(partlines,", Guard::AppendOnly, "a new line of its own key"},
     {"picture/products/BomLineStore.cpp", "insertsql(processlines,", Guard::AppendOnly, "a new line of its own key"},
     {"picture/products/BomLineStore.cpp", "updatesql(table, written, linecondition)", Guard::LockedState, "the line is read with lock and its cell compared with the value shown first"},
-    {"picture/products/BomLineStore.cpp", "updatesql(table, values, linecondition)", Guard::Pending, "a line written by its id, with nothing of what was shown compared"},
+    {"picture/products/BomLineStore.cpp", "updatesql(table, values, linecondition)", Guard::Pending, "a process line replaced whole where the user chose to change it, and a price strategy worked out from the line read without lock: nothing of what was shown compared"},
     {"picture/products/ProductStore.cpp", "insertsql(qstringliteral(\"bombiao\")", Guard::KeyRefused, "a taken product code is refused by name"},
     {"picture/products/ProductStore.cpp", "updatesql(qstringliteral(\"bombiao\")", Guard::Loaded, "the product's values shown are in the WHERE"},
     {"picture/suppliers/SupplierStore.cpp", "updatesql(qstringliteral(\"gysbiao\")", Guard::Loaded, "only the fields changed, with the values shown in the WHERE"},
