@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libzint-dev libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
-  qt6-translations-l10n fonts-wqy-zenhei poppler-utils xvfb xauth
+  qt6-translations-l10n fonts-wqy-zenhei poppler-utils xvfb xauth libxcb1-dev libxtst6
 )
 
 missing=()

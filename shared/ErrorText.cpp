@@ -113,7 +113,10 @@ QString databaseFailure(const db::Error& error) {
         sentence = QStringLiteral("文字超出了字段的长度（%1）").arg(statementSentence(error.statement()));
     else
         sentence = statementSentence(error.statement());
-    return failure(sentence, error.message());
+    // The engine's words and the statement are for the administrator, in the log; the user reads
+    // what failed on which table.
+    qWarning("database failure: %s\n%s", qUtf8Printable(error.message()), qUtf8Printable(error.statement()));
+    return failure(sentence, QString()) + QStringLiteral("\n") + LoggedDetails;
 }
 
 QString messageOf(const std::exception& error) {

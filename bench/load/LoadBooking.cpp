@@ -223,9 +223,8 @@ struct BookingDesk::Impl {
 
     void bookStage(const StageWindow& window) {
         const StageView& shown = window.shown;
-        // A paid order's window takes only payments; the others ship or pay.
-        const bool paid = shown.status == OrderBook::Unit::PaidState;
-        const bool pay = paid || bookingRandom(5) < 2;
+        // Every window ships or pays; a paid order refuses both but a payment in full.
+        const bool pay = bookingRandom(5) < 2;
         QJsonObject entry{{"kind", pay ? booking::Pay : booking::Ship},
                           {"tag", nextTag()},
                           {"target", window.order},

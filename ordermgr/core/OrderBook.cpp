@@ -914,6 +914,15 @@ void OrderBook::Unit::shipLine(const QString& order, const QString& product, dou
 }
 
 void OrderBook::Unit::ship(const QString& order, bool final, bool setStartDate) {
+    // A shipment would turn a paid order back to a shipping state: 结帐完成 is final.
+    const PaymentState stored = lockedPayments(order);
+    if (stored.status == PaidState)
+        throw OrderRefused(OrderRefused::Reason::Changed, order,
+                           QStringLiteral("订单 %1 已经结帐完成（收款 %2 次，累计收款 %3），不能再发货。"
+                                          "本次发货没有写入任何内容。")
+                               .arg(order)
+                               .arg(stored.payments)
+                               .arg(displayformat::formatNumber(stored.received, QStringLiteral("0.00"))));
     if (final)
         finishStage(order, 1);
     else

@@ -45,6 +45,8 @@ namespace ordermgr {
 namespace {
 
 constexpr int ColumnWidths[OrderHeaderSheet::Columns] = {62, 128, 86, 138, 88, 461};
+// The narrowest the last column gets beside the docked editor: 本单总额 and a date whole.
+constexpr int LastColumnMinimum = 120;
 
 } // namespace
 
@@ -88,6 +90,7 @@ OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
                 headerGrid_->setFixedHeight(
                     rowsHigh + (maximum > 0 ? headerGrid_->horizontalScrollBar()->sizeHint().height() : 0));
             });
+    headerGrid_->viewport()->installEventFilter(this);
     headerGrid_->setEditRule(&OrderHeaderSheet::mayEdit);
     headerGrid_->setKeyPressHandler([this](QChar& key) { headerKeyPress(key); });
     headerGrid_->setKeyDownHandler([this](int& key, Qt::KeyboardModifiers) { headerKeyDown(key); });
@@ -324,6 +327,8 @@ void OrderEntryPage::attachBus(BusSender& sender) {
 }
 
 bool OrderEntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == headerGrid_->viewport() && event->type() == QEvent::Resize)
+        fitLastColumn();
     if (watched == pickListBox_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -354,6 +359,7 @@ void OrderEntryPage::showCells() {
         if (headerGrid_->columnWidth(column) != width)
             headerGrid_->setColumnWidth(column, width);
     }
+    fitLastColumn();
     saveButton_->setEnabled(sheet_->saveEnabled());
     detailButton_->setEnabled(sheet_->detailEnabled());
     auditButton_->setText(sheet_->auditCaption());
@@ -369,6 +375,19 @@ void OrderEntryPage::showCells() {
         orderList_->scrollTo(index);
     }
     showingCells_ = false;
+}
+
+void OrderEntryPage::fitLastColumn() {
+    // Beside the docked editor the grid is narrower than its columns: the last one gives up what
+    // is missing, down to a readable width, so that its values (本单总额 among them) stay in view.
+    const int last = OrderHeaderSheet::Columns - 1;
+    int others = 0;
+    for (int column = 0; column < last; ++column)
+        others += headerGrid_->columnWidth(column);
+    const int width =
+        std::clamp(headerGrid_->viewport()->width() - others, LastColumnMinimum, ColumnWidths[last]);
+    if (headerGrid_->columnWidth(last) != width)
+        headerGrid_->setColumnWidth(last, width);
 }
 
 void OrderEntryPage::leaveEditor() {

@@ -82,6 +82,8 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      void (OrderHeaderSheet::*command)());
     void showCells();
+    // The header grid's last column fitted to the room beside the docked editor.
+    void fitLastColumn();
     void showPickList();
     // Hides the pick list after a command of the header.
     void closePickList();

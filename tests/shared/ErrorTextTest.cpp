@@ -31,7 +31,7 @@ TEST(ErrorTextTest, FailureSaysWhatFailedOnWhichFileThenTheSystemText) {
               QStringLiteral("打印机拒绝了第 2 页。"));
 }
 
-TEST(ErrorTextTest, DatabaseErrorsNameTheirTableAndKeepTheEngineText) {
+TEST(ErrorTextTest, DatabaseErrorsNameTheirTableAndLogTheEngineText) {
     struct Case {
         const char* statement;
         std::vector<long> codes;
@@ -55,9 +55,17 @@ TEST(ErrorTextTest, DatabaseErrorsNameTheirTableAndKeepTheEngineText) {
         SCOPED_TRACE(c.statement);
         const db::Error error(QStringLiteral("Dynamic SQL Error\nTable unknown"), c.codes, -204,
                               QString::fromUtf8(c.statement));
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
         const QString text = errortext::databaseFailure(error);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.sentence))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(errortext::SystemTextLabel + error.message())) << text.toStdString();
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(text, QString::fromUtf8(c.sentence) + '\n' + errortext::LoggedDetails);
+        // The engine's words and the statement are the administrator's, in the log only.
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged.first().contains(error.message())) << logged.first().toStdString();
+        EXPECT_TRUE(logged.first().contains(error.statement())) << logged.first().toStdString();
         // The error box of a program's error handler says the same.
         EXPECT_EQ(errortext::messageOf(error), text);
     }

@@ -129,6 +129,13 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
         settle();
         QTest::qWait(50);
         findings << check(form);
+        // The header's last column, 本单总额 among its values, stays in view beside the editor.
+        auto* header = form->pageSheet(PageHost::OrderEntryPage)->findChild<QTableView*>("StringGrid2");
+        ASSERT_TRUE(header);
+        const int last = header->model()->columnCount() - 1;
+        EXPECT_LE(header->columnViewportPosition(last) + header->columnWidth(last),
+                  header->viewport()->width());
+        EXPECT_GE(header->columnWidth(last), 100);
     } else {
         ADD_FAILURE() << "no CheckBox12";
     }

@@ -532,9 +532,22 @@ TEST_F(ReloginJourneyTest, UnsavedCustomerTypingIsAskedForAtRelogin) {
     ASSERT_TRUE(customers->hasUnsavedTyping());
 
     responder.onMessage("客户 C200 的资料已更改，是否保存？", ui::Button::Cancel).once();
+    // A login window shown without the question is answered, so that the test ends.
+    bool loginShown = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&, this] {
+        if (auto* window = qobject_cast<LoginDialog*>(QApplication::activeModalWidget())) {
+            loginShown = true;
+            typeLogin(window, login.name, login.password);
+        }
+    });
+    guard.start(3000);
     activate();
     form->findChild<QAction*>("N8")->trigger();
     settle();
+    guard.stop();
+    EXPECT_FALSE(loginShown);
     EXPECT_TRUE(responder.wasShown("客户 C200 的资料已更改，是否保存？"));
     EXPECT_FALSE(program->loginWindow().isVisible());
     EXPECT_EQ(tab->findChild<grid::StringGrid*>("StringGrid1")->cell(3, 1), "Typed Co");

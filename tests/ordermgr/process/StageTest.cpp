@@ -242,6 +242,8 @@ TEST_F(StageTest, BookingOnAnOrderBookedElsewhereSinceItWasShownWritesNothing) {
              ASSERT_TRUE(theirs.ship("O1", "$发货", {"P1", "P2"}, {}, true).done);
          },
          shipP1Here, "现在是：订单状态“发货完成”", "发货完成/0/0/60/0"},
+        {"a shipment on an order shown paid", "$发货", "结帐完成", 1, 100, nullptr, shipP1Here,
+         "订单 O1 已经结帐完成（收款 1 次，累计收款 100.00），不能再发货", "结帐完成/1/100/60/0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
