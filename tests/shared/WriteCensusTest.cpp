@@ -78,7 +78,7 @@ const Row Census[] = {
     {"ordermgr/core/OrderBook.cpp", "insert into ordertable(odid,cs", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
     {"ordermgr/core/OrderBook.cpp", "delete from ordertable where odid = :id", Guard::Pending, "the header sheet reads the stored confirmation just before, but not in the deleting unit"},
     {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :id", Guard::Pending, "the header sheet reads the stored confirmation just before, but not in the deleting unit; removeLines counts the change but compares no count shown"},
-    {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :order", Guard::Pending, "the order list deletes an order by its number without reading its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :order", Guard::Pending, "an order's tracking deleted by its number without reading its stored state (the order list's delete, the process tab's whole-order delete)"},
     {"ordermgr/core/OrderBook.cpp", "delete from ddcpgxtable where ddcph star", Guard::Pending, "the order list deletes an order by its number without reading its stored state"},
     {"ordermgr/core/OrderBook.cpp", "delete from ddsspj where ddcph star", Guard::Pending, "the order list deletes an order by its number without reading its stored state"},
     {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :or", Guard::Pending, "the order list deletes an order by its number without reading its stored state"},
