@@ -64,18 +64,6 @@ void bookingNote(Check& check, const QString& problem) {
         check.problems << QStringLiteral("…");
 }
 
-QList<QVariantList> bookingRows(db::Transaction& transaction, const QString& sql) {
-    db::Statement statement(transaction, sql);
-    statement.execute();
-    QList<QVariantList> result;
-    while (statement.next()) {
-        const std::vector<QVariant> row = statement.takeRow();
-        result.append(QVariantList(row.begin(), row.end()));
-    }
-    statement.close();
-    return result;
-}
-
 QStringList settleProducts() {
     return {"S01", "S02"};
 }
@@ -505,14 +493,14 @@ Check booking::settleCheck(db::Transaction& transaction, const QList<Entry>& jou
         double received = 0;
     };
     QHash<QString, Header> headers;
-    for (const QVariantList& row : bookingRows(transaction, "select odid, oddqzt, skcs, ysk from ordertable"))
+    for (const QVariantList& row : rows(transaction, "select odid, oddqzt, skcs, ysk from ordertable"))
         headers.insert(bookingText(row[0]), {bookingText(row[1]), row[2].toInt(), row[3].toDouble()});
     struct Line {
         double shipped = 0;
         int shipments = 0;
     };
     QHash<QString, Line> lines; // order | product
-    for (const QVariantList& row : bookingRows(transaction, "select id, cpid, fhsl, fhcs from orderdtltable"))
+    for (const QVariantList& row : rows(transaction, "select id, cpid, fhsl, fhcs from orderdtltable"))
         lines.insert(bookingText(row[0]) + '|' + bookingText(row[1]), {row[2].toDouble(), row[3].toInt()});
 
     const QList<Entry> pays = doneOf(journal, Pay), ships = doneOf(journal, Ship);
@@ -589,7 +577,7 @@ Check booking::rateCheck(db::Transaction& transaction, const QList<Entry>& journ
         }
     }
     QHash<QString, QString> stored;
-    for (const QVariantList& row : bookingRows(transaction, "select ddcph, gxm, gj from ddcpgxtable")) {
+    for (const QVariantList& row : rows(transaction, "select ddcph, gxm, gj from ddcpgxtable")) {
         const QString key = bookingText(row[0]);
         const qsizetype colon = key.indexOf(':');
         if (colon > 0 && rateOrders().contains(key.left(colon)))
@@ -654,9 +642,9 @@ Check booking::salesmanCheck(db::Transaction& transaction, const QList<Entry>& j
                            .arg(loaded)
                            .arg(from.tag.isEmpty() ? QStringLiteral("no command") : from.tag, from.salesman));
     }
-    for (const QVariantList& row : bookingRows(
-             transaction, QStringLiteral("select odid, odywy, odxgcs from ordertable where odid in ('%1')")
-                              .arg(salesmanOrders().join("','")))) {
+    for (const QVariantList& row :
+         rows(transaction, QStringLiteral("select odid, odywy, odxgcs from ordertable where odid in ('%1')")
+                               .arg(salesmanOrders().join("','")))) {
         const QString order = bookingText(row[0]);
         const int count = row[2].toInt();
         const QHash<int, Left> left = madeBy.value(order);

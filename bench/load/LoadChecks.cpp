@@ -16,10 +16,6 @@
 
 namespace load {
 
-namespace {
-
-constexpr double Close = 1e-6;
-
 QList<QVariantList> rows(db::Transaction& transaction, const QString& sql) {
     db::Statement statement(transaction, sql);
     statement.execute();
@@ -31,6 +27,10 @@ QList<QVariantList> rows(db::Transaction& transaction, const QString& sql) {
     statement.close();
     return result;
 }
+
+namespace {
+
+constexpr double Close = 1e-6;
 
 QString text(const QVariant& value) {
     QString t = value.toString();

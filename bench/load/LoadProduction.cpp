@@ -207,17 +207,7 @@ void ProductionDesk::step() {
 Check production::check(db::Transaction& transaction, const QList<Entry>& journal) {
     Check check{
         QStringLiteral("each process of a line completed once, its piece-rate pieces those it completed")};
-    const auto rows = [&](const QString& sql) {
-        db::Statement statement(transaction, sql);
-        statement.execute();
-        QList<QVariantList> result;
-        while (statement.next()) {
-            const std::vector<QVariant> row = statement.takeRow();
-            result.append(QVariantList(row.begin(), row.end()));
-        }
-        statement.close();
-        return result;
-    };
+    const auto rows = [&](const QString& sql) { return load::rows(transaction, sql); };
     const QStringList orderList = orders();
     const QSet<QString> ours(orderList.cbegin(), orderList.cend());
 
