@@ -90,7 +90,7 @@ QStringList booking::families() {
     return {Settle, Rates, Salesman};
 }
 QStringList booking::settleOrders() {
-    return {"SE1", "SE2", "SE3"};
+    return {"SE1", "SE2", "SE3", "SE4"};
 }
 QStringList booking::rateOrders() {
     return {"RT1", "RT2"};
@@ -211,8 +211,12 @@ struct BookingDesk::Impl {
 
     void bookStage(const StageWindow& window) {
         const StageView& shown = window.shown;
-        // Every window ships or pays; a paid order refuses both but a payment in full.
-        const bool pay = bookingRandom(5) < 2;
+        // An order is shipped and paid, in full now and then; once its shipping finished, only
+        // paid. A paid order's window ships or pays as any other: the store refuses all but a
+        // payment in full.
+        const bool paid = shown.status == OrderBook::Unit::PaidState;
+        const bool shipped = shown.status == QStringLiteral("发货完成");
+        const bool pay = shipped || bookingRandom(10) < 3;
         QJsonObject entry{{"kind", pay ? booking::Pay : booking::Ship},
                           {"tag", nextTag()},
                           {"target", window.order},
@@ -228,13 +232,13 @@ struct BookingDesk::Impl {
         entry.insert("shipments", shownShipments);
         StageStore::Outcome result;
         if (pay) {
-            const bool final = bookingRandom(8) == 0;
+            const bool final = bookingRandom(paid || shipped ? 2 : 12) == 0;
             const double amount = (1 + bookingRandom(5000)) / 100.0;
             entry.insert("final", final);
             entry.insert("amount", amount);
             result = stages.pay(window.order, PayStage, products, amount, final, &shown);
         } else {
-            const bool final = bookingRandom(5) == 0;
+            const bool final = bookingRandom(4) == 0;
             QList<Shipment> shipments;
             QJsonObject quantities;
             for (const StageLine& line : shown.lines)
@@ -514,6 +518,12 @@ Check booking::settleCheck(db::Transaction& transaction, const QList<Entry>& jou
                 shownPayments << entry.object.value("payments").toInt();
                 paid += entry.amount();
                 paidInFull = paidInFull || entry.object.value("final").toBool();
+                if (entry.object.value("status").toString() == OrderBook::Unit::PaidState &&
+                    !entry.object.value("final").toBool())
+                    bookingNote(check,
+                                QStringLiteral("%1: %2, a payment in part, was done on the order shown "
+                                               "结帐完成")
+                                    .arg(order, entry.tag()));
             }
         countChain(check, order + QStringLiteral(" payments"), shownPayments, stored.payments);
         if (cents(paid) != cents(stored.received))
