@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "LoopbackPort.h"
+
 // Another workstation on a loopback address for the bus tests: lanpost_peer of the transport's
 // tests (LANPOST_PEER, defined by the test target). It prints "bound 1" once bound, then
 // "got <code> <own> <text>" per text received and "sent 1" per text sent as told ("gb ...",
@@ -16,12 +18,8 @@ public:
     LanpostPeer(const QString& address, quint16 port) { start(address, port); }
     ~LanpostPeer() { stop(); }
 
-    // A port no other test program uses at the moment.
-    static quint16 freePort() {
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-        return probe.localPort();
-    }
+    // A port no other test program uses at the moment, on every copy's address.
+    static quint16 freePort() { return freeLoopbackPort(); }
 
     void start(const QString& address, quint16 port) {
         process_.start(QStringLiteral(LANPOST_PEER), {address, QString::number(port)});

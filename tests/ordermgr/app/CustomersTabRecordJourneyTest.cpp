@@ -23,9 +23,10 @@ protected:
         program->messenger()->hide();
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
         for (const char* id : {"C1", "C2", "C3"})
-            other(QStringLiteral("insert into customertable(cstid, cstnane, cstdate, cstupdate) values('%1', "
-                                 "'name %1', current_date, current_date)")
-                      .arg(id));
+            writeElsewhere(
+                QStringLiteral("insert into customertable(cstid, cstnane, cstdate, cstupdate) values('%1', "
+                               "'name %1', current_date, current_date)")
+                    .arg(id));
         clickTab(OrderMainWindow::CustomersPage);
         click("SpeedButton2");
         for (int step = 0; step < 3 && cells()->cell(1, 1) != "C2"; ++step)
@@ -35,13 +36,6 @@ protected:
     }
 
     CustomersPage* page() const { return ordermgr::tabPageOf<CustomersPage>(*form); }
-    void other(const QString& sql) {
-        db::Attachment attachment;
-        attachment.open(mainDatabase());
-        db::Transaction transaction(attachment);
-        db::Statement(transaction, sql).execute();
-        transaction.commit();
-    }
     // The name the list shows for a customer.
     QString listedName(const QString& id) const {
         const db::Dataset& list = page()->customerList();
@@ -58,7 +52,7 @@ protected:
 TEST_F(CustomersTabRecordJourneyTest, ListFollowsARenameElsewhereWhileTypingStays) {
     type(3, 1, "Typed Co");
     ASSERT_TRUE(saveOn());
-    other("update customertable set cstnane = 'new name' where cstid = 'C3'");
+    writeElsewhere("update customertable set cstnane = 'new name' where cstid = 'C3'");
     EXPECT_TRUE(program->messenger()->bus().dispatcher().DispatchBusEvent(
         {BUS_CUSTOMER_SAVED, "someone", "127.0.0.9"}));
     settle();
@@ -72,7 +66,7 @@ TEST_F(CustomersTabRecordJourneyTest, ListFollowsARenameElsewhereWhileTypingStay
 
 // Shown again, the tab is back on C2 as stored now; typing survives a change of tabs.
 TEST_F(CustomersTabRecordJourneyTest, TabShownAgainReturnsToItsCustomer) {
-    other("update customertable set cstcom = 'Their Co' where cstid = 'C2'");
+    writeElsewhere("update customertable set cstcom = 'Their Co' where cstid = 'C2'");
     clickTab(OrderMainWindow::OrderEntryPage);
     clickTab(OrderMainWindow::CustomersPage);
     EXPECT_EQ(cells()->cell(1, 1), "C2");

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "../LoopbackPort.h"
 #include "Attachment.h"
 #include "GatedPageControl.h"
 #include "Gbk.h"
@@ -84,14 +85,12 @@ protected:
     // The office's bus on 127.0.0.3 and a free port, written where the program reads them.
     void isolateBus() {
         ASSERT_TRUE(gbktextfile::replace(home() + "omrane.ini", "[Lanpost]\nBindAddress=127.0.0.3\n"));
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         db::Attachment attachment;
         attachment.open(mainDatabase());
         db::Transaction transaction(attachment);
         db::Statement update(transaction,
                              "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201");
-        update.setParam("f", QString::number(probe.localPort()));
+        update.setParam("f", QString::number(freeLoopbackPort()));
         update.execute();
         transaction.commit();
     }
@@ -185,6 +184,15 @@ protected:
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
+    }
+
+    // Another workstation's write: the statement run and committed on a connection of its own.
+    void writeElsewhere(const QString& sql) {
+        db::Attachment attachment;
+        attachment.open(mainDatabase());
+        db::Transaction transaction(attachment);
+        db::Statement(transaction, sql).execute();
+        transaction.commit();
     }
 
     // The first value of a query on the office database, read on a connection of its own.

@@ -30,29 +30,24 @@ protected:
             return;
         program->messenger()->hide();
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-        other("insert into customertable(cstid, cstnane) values('C1', '甲')");
+        writeElsewhere("insert into customertable(cstid, cstnane) values('C1', '甲')");
         for (int day = 0; day < 3; ++day)
-            other(QStringLiteral(
-                      "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odzk, oddj, "
-                      "odbdjy, ODXGCS) values('O%1', 'C1', '甲', '%2', current_date - %3, "
-                      "current_date, 100, 0, '0', 0)")
-                      .arg(day + 1)
-                      .arg(login.name)
-                      .arg(day));
-        other("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdj, cpxj) values('O2', 'AB100', '', 100, "
-              "1, 100)");
+            writeElsewhere(
+                QStringLiteral(
+                    "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odzk, oddj, "
+                    "odbdjy, ODXGCS) values('O%1', 'C1', '甲', '%2', current_date - %3, "
+                    "current_date, 100, 0, '0', 0)")
+                    .arg(day + 1)
+                    .arg(login.name)
+                    .arg(day));
+        writeElsewhere(
+            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdj, cpxj) values('O2', 'AB100', '', 100, "
+            "1, 100)");
         clickTab(OrderMainWindow::OrderEntryPage);
         click("SpeedButton10");
         ASSERT_EQ(listed(), QStringList({"O1", "O2", "O3"}));
     }
 
-    void other(const QString& sql) {
-        db::Attachment attachment;
-        attachment.open(mainDatabase());
-        db::Transaction transaction(attachment);
-        db::Statement(transaction, sql).execute();
-        transaction.commit();
-    }
     bool dispatch(int code, const QString& payload) {
         return program->messenger()->bus().dispatcher().DispatchBusEvent({code, payload, "127.0.0.9"});
     }
@@ -95,7 +90,7 @@ TEST_F(OrderTabRecordJourneyTest, NoticeOfAChangeKeepsTheHeadersTyping) {
     clickOrder("O2");
     type(3, 0, "T2");
     ASSERT_TRUE(saveOn());
-    other("update ordertable set odcyr = 'theirs', ODXGCS = ODXGCS + 1 where odid = 'O2'");
+    writeElsewhere("update ordertable set odcyr = 'theirs', ODXGCS = ODXGCS + 1 where odid = 'O2'");
     responder.onMessage("您尚未保存的输入仍保留", ui::Button::Ok).once();
     EXPECT_TRUE(dispatch(BUS_ORDER_UPDATED, "O2^C1^^^^^^^^" + login.name + "^"));
     settle();
@@ -148,7 +143,7 @@ TEST_F(OrderTabRecordJourneyTest, SavedNewOrderShowsWhatIsStored) {
 TEST_F(OrderTabRecordJourneyTest, SaveOfAnOrderGoneElsewhereTakesItOffTheList) {
     clickOrder("O2");
     type(3, 0, "T2");
-    other("delete from ordertable where odid = 'O2'");
+    writeElsewhere("delete from ordertable where odid = 'O2'");
     responder.onMessage("订单 O2 已不在数据库中（已被另一工作站删除或更改了订单号）", ui::Button::Ok).once();
     click("SpeedButton11");
     EXPECT_TRUE(responder.wasShown("已不在数据库中"));
@@ -164,8 +159,9 @@ TEST_F(OrderTabRecordJourneyTest, TabShownAgainCatchesUpOnItsOrder) {
     clickOrder("O2");
     ASSERT_EQ(cells()->cell(5, 0), "订单未审核");
     clickTab(OrderMainWindow::TransferPage);
-    other("update ordertable set odqr = '客户确认', odshname = 'ADT boss', odshdate = current_timestamp, "
-          "ODXGCS = ODXGCS + 1 where odid = 'O2'");
+    writeElsewhere(
+        "update ordertable set odqr = '客户确认', odshname = 'ADT boss', odshdate = current_timestamp, "
+        "ODXGCS = ODXGCS + 1 where odid = 'O2'");
     dispatch(BUS_ORDER_STATUS, "O2^C1^^^客户确认^订单已审核^^^^^");
     clickTab(OrderMainWindow::OrderEntryPage);
     EXPECT_EQ(selected(), "O2");
@@ -214,8 +210,8 @@ TEST_F(OrderTabRecordJourneyTest, DeletionElsewhereClosesTheEditorWithoutAskingT
     OrderEditorWindow* editor = editors->current();
     typeLine(editor, 4, 1, "77");
     ASSERT_TRUE(editor->saveEnabled());
-    other("delete from orderdtltable where id = 'O2'");
-    other("delete from ordertable where odid = 'O2'");
+    writeElsewhere("delete from orderdtltable where id = 'O2'");
+    writeElsewhere("delete from ordertable where odid = 'O2'");
     responder.onMessage("您当前查看的订单已经被远方删除。", ui::Button::Ok).once();
     QApplication::setActiveWindow(form);
     EXPECT_TRUE(dispatch(BUS_ORDER_DELETED, "O2^C1^^^^^^^^" + login.name + "^远方^"));

@@ -7,13 +7,6 @@ namespace {
 // The process list of 系统设置 while another workstation adds processes.
 class SettingsProcessListJourneyTest : public OrderJourneyTest {
 protected:
-    void other(const QString& sql) {
-        db::Attachment attachment;
-        attachment.open(mainDatabase());
-        db::Transaction transaction(attachment);
-        db::Statement(transaction, sql).execute();
-        transaction.commit();
-    }
     bool listed(const QString& process) const {
         auto* list = form->pageSheet(PageHost::SettingsPage)->findChild<QListWidget*>("ListBox1");
         return list && !list->findItems(process, Qt::MatchExactly).isEmpty();
@@ -25,14 +18,14 @@ protected:
 TEST_F(SettingsProcessListJourneyTest, ProcessAddedElsewhereJoinsTheList) {
     program->messenger()->hide();
     clickTab(OrderMainWindow::SettingsPage);
-    other("insert into GXSDTABLE(GXM) values('抛光')");
+    writeElsewhere("insert into GXSDTABLE(GXM) values('抛光')");
     EXPECT_FALSE(listed("抛光"));
     // The desktop tells the program it is the active application again (another copy was in front).
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     settle();
     EXPECT_TRUE(listed("抛光"));
 
-    other("insert into GXSDTABLE(GXM) values('打磨')");
+    writeElsewhere("insert into GXSDTABLE(GXM) values('打磨')");
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok).once();
     clickButton(form->pageSheet(PageHost::SettingsPage), "Button1");

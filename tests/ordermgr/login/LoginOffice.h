@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QUdpSocket>
 
+#include "../LoopbackPort.h"
 #include "../core/OrdersOffice.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
@@ -28,23 +29,7 @@ struct LoginOffice {
         setSetting(1201, QString::number(port));
     }
 
-    // A port free on every loopback address the copies of a test bind (127.0.0.2 to .4), so that
-    // another test run on the same machine, with copies at the same addresses, hears nothing of
-    // this one.
-    static quint16 freePort() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QUdpSocket first;
-            if (!first.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
-                continue;
-            const quint16 port = first.localPort();
-            QUdpSocket second, third;
-            if (second.bind(QHostAddress(QStringLiteral("127.0.0.3")), port) &&
-                third.bind(QHostAddress(QStringLiteral("127.0.0.4")), port))
-                return port;
-        }
-        ADD_FAILURE() << "no port free on 127.0.0.2 to 127.0.0.4";
-        return 0;
-    }
+    static quint16 freePort() { return freeLoopbackPort(); }
 
     // A user who may browse and manage the modules of the list.
     void addUser(const QString& user, const QString& password, const QString& modules = AllPages) {
