@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "Attachment.h"
+#include "DataGrid.h"
 #include "InfIni.h"
 #include "OfficeSetup.h"
 #include "Recorder.h"
@@ -125,6 +126,22 @@ protected:
             form->activateWindow();
             settle();
         }
+    }
+
+    // The row of a data grid holding the code in its first column, clicked as a user clicks it.
+    void clickGridRow(const char* gridName, const QString& code) {
+        auto* grid = find<grid::DataGrid>(gridName);
+        ASSERT_TRUE(grid && grid->model());
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, 0);
+            if (cell.data().toString().trimmed() != code)
+                continue;
+            grid->scrollTo(cell);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            settle();
+            return;
+        }
+        FAIL() << gridName << " does not show " << code.toStdString();
     }
 
     // A key pressed where the focus is, as a user presses it.

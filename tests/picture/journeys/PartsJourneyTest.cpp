@@ -56,20 +56,7 @@ protected:
         look();
     }
     // The row of the parts list holding the code, clicked as a user clicks it.
-    void clickListRow(const QString& code) {
-        auto* grid = find<grid::DataGrid>("DBGridEh7");
-        ASSERT_TRUE(grid && grid->model());
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QModelIndex cell = grid->model()->index(row, 0);
-            if (cell.data().toString().trimmed() != code)
-                continue;
-            grid->scrollTo(cell);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-            settle();
-            return;
-        }
-        FAIL() << "the parts list does not show " << code.toStdString();
-    }
+    void clickListRow(const QString& code) { clickGridRow("DBGridEh7", code); }
     QString partText(const QString& column, const QString& code) {
         return value("select " + column + " from ljxinxib where ljbh='" + code + "'").toString().trimmed();
     }

@@ -92,19 +92,9 @@ protected:
 
     // The row of the list holding the code, clicked as a user clicks it.
     void clickListRow(const char* gridName, const QString& code) {
-        auto* grid = find<grid::DataGrid>(gridName);
-        ASSERT_TRUE(grid && grid->model());
         activate();
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QModelIndex cell = grid->model()->index(row, 0);
-            if (cell.data().toString().trimmed() != code)
-                continue;
-            grid->scrollTo(cell);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-            look();
-            return;
-        }
-        FAIL() << gridName << " does not show " << code.toStdString();
+        clickGridRow(gridName, code);
+        look();
     }
 
     // The code of the list's current row: the row the grid highlights.
