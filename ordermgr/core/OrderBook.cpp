@@ -292,27 +292,6 @@ void OrderBook::removeTracking(const QString& order, const QString& product, boo
     run(order, [&](Unit& unit) { unit.removeTracking(order, product, wholeOrder); });
 }
 
-namespace {
-struct RatesMissing {};
-} // namespace
-
-QStringList OrderBook::setPieceRates(const QString& order, const QString& process,
-                                     const QList<std::pair<QString, double>>& rates) {
-    QStringList missing;
-    try {
-        run(order, [&](Unit& unit) {
-            missing.clear();
-            for (const auto& [code, rate] : rates)
-                if (!unit.setPieceRate(order, code, process, rate))
-                    missing << code;
-            if (!missing.isEmpty())
-                throw RatesMissing{};
-        });
-    } catch (const RatesMissing&) {
-    }
-    return missing;
-}
-
 // --- Unit ---
 
 int OrderBook::Unit::exec(const QString& sql, const QVariantMap& params) {

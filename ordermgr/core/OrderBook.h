@@ -153,10 +153,6 @@ public:
     void removePlanRow(bool parts, const QString& planKey, const QString& item);
     // Tracking rows of the order (one product's, or all).
     void removeTracking(const QString& order, const QString& product, bool wholeOrder);
-    // Piece rates of the order's records of one process (code → rate); the codes without a
-    // record come back, and then nothing is written.
-    QStringList setPieceRates(const QString& order, const QString& process,
-                              const QList<std::pair<QString, double>>& rates);
 
     static inline const QString EndedState = QStringLiteral("结束");
     static inline const QString StoppedState = QStringLiteral("停止");
