@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "Dataset.h"
 #include "Statement.h"
 
 // The columns of a record, each naming the member that holds its value: one table per record
@@ -66,7 +67,8 @@ inline QString updateSql(const QString& table, const QVariantMap& values, const 
     QStringList assignments;
     for (const QString& column : values.keys())
         assignments << QStringLiteral("%1=:%1").arg(column);
-    return QStringLiteral("update %1 set %2 where %3").arg(table, assignments.join(QLatin1Char(',')), condition);
+    return QStringLiteral("update %1 set %2 where %3")
+        .arg(table, assignments.join(QLatin1Char(',')), condition);
 }
 
 // The current row of a statement as column → value (lower-case column names), texts trimmed of the
@@ -78,6 +80,18 @@ inline QVariantMap rowValues(const db::Statement& row) {
         if (value.typeId() == QMetaType::QString)
             value = value.toString().trimmed();
         values.insert(row.columnName(column).toLower(), value);
+    }
+    return values;
+}
+
+// A row of a list as it was read, the same way: what a command on the rows listed compares.
+inline QVariantMap rowValues(const db::Dataset& list, int row) {
+    QVariantMap values;
+    for (int column = 0; column < list.columnCount(); ++column) {
+        QVariant value = list.value(row, column);
+        if (value.typeId() == QMetaType::QString)
+            value = value.toString().trimmed();
+        values.insert(list.fieldName(column).toLower(), value);
     }
     return values;
 }

@@ -17,11 +17,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "GridPrinter.h"
 #include "Launcher.h"
+#include "RecordColumns.h"
+#include "RecordConflictPrompt.h"
 #include "StockUnit.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
@@ -42,6 +45,7 @@
 #include "picture/settings/SettingsLoader.h"
 #include "picture/settings/SettingsPage.h"
 #include "picture/settings/SettingsStore.h"
+#include "picture/suppliers/ShortageStore.h"
 #include "picture/suppliers/SuppliersPage.h"
 #include "picture/warehouse/WarehousePage.h"
 
@@ -411,6 +415,30 @@ void MainWindowCommands::previewOrPrint(grid::DataGrid* grid, bool preview) {
         notice(error);
 }
 
+QList<QVariantMap> MainWindowCommands::listRows(grid::DataGrid* grid) const {
+    QList<QVariantMap> rows;
+    db::Dataset* list = grid ? grid->dataset() : nullptr;
+    if (!list || !list->isOpen())
+        return rows;
+    for (int row = 0; row < list->rowCount(); ++row)
+        rows << rowValues(*list, row);
+    return rows;
+}
+
+bool MainWindowCommands::deleteListed(const std::function<void()>& work,
+                                      const std::function<void()>& readAgain) {
+    try {
+        work();
+        return true;
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict, {}, userprompts::ConflictCommand::Delete) ||
+            conflict.kind() == db::RecordConflict::Kind::Deleted)
+            readAgain();
+        return false;
+    }
+}
+
 QStringList MainWindowCommands::listColumn(grid::DataGrid* grid, const QString& field) const {
     QStringList values;
     db::Dataset* list = grid ? grid->dataset() : nullptr;
@@ -501,23 +529,33 @@ void MainWindowCommands::registerOwnRoutines() {
 
     Router.setCheckedRoutine(workarea::Parts, 2, Command::DeleteAll, [this] {
         grid::DataGrid* parts = gridOf(workarea::Parts, 2);
-        const QStringList codes = listColumn(parts, QStringLiteral("ljbh"));
-        if (codes.isEmpty() ||
+        const QList<QVariantMap> rows = listRows(parts);
+        if (rows.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
+        // The parts as the list shows them: one changed or deleted elsewhere since keeps them all.
+        QList<MaterialRecord> shown;
+        for (const QVariantMap& row : rows)
+            shown << MaterialRecord::fromValues(row);
         PictureStore pictures(*form_.data);
-        MaterialStore(form_.data->IBTransaction1).removeAll(codes, pictures);
+        if (!deleteListed([&] { MaterialStore(form_.data->IBTransaction1).removeAll(shown, pictures); },
+                          [this] { form_.partsPage()->ActivatePartsPage(); }))
+            return false;
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;
     });
     Router.setCheckedRoutine(workarea::Suppliers, 3, Command::DeleteAll, [this] {
         grid::DataGrid* suppliers = gridOf(workarea::Suppliers, 3);
-        const QStringList codes = listColumn(suppliers, QStringLiteral("gysbn"));
-        if (codes.isEmpty() ||
-            !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
+        const QList<QVariantMap> rows = listRows(suppliers);
+        if (rows.isEmpty() || !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data->IBDatabase1).deleteSuppliers(codes);
+        QList<SupplierRecord> shown;
+        for (const QVariantMap& row : rows)
+            shown << SupplierRecord::fromValues(row);
+        if (!deleteListed([&] { GenericDeletes(form_.data->IBDatabase1).deleteSuppliers(shown); },
+                          [this] { form_.suppliersPage()->ActivateSuppliersPage(); }))
+            return false;
         suppliers->dataset()->close();
         notice(QStringLiteral("这些供应商的资料已经被清理了。"));
         return true;
@@ -525,8 +563,13 @@ void MainWindowCommands::registerOwnRoutines() {
     Router.setCheckedRoutine(workarea::Suppliers, 1, Command::DeleteAll, [this] {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data->IBDatabase1).deleteAllShortages();
+        // The rows the list shows: a row added since stays.
+        const QList<QVariantMap> shown = ShortageStore::listedRows(form_.suppliersPage()->shortageList());
+        const bool deleted =
+            deleteListed([&] { GenericDeletes(form_.data->IBDatabase1).deleteShortages(shown); }, [] {});
         form_.suppliersPage()->openShortageList();
+        if (!deleted)
+            return false;
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 
 #include "picture/app/WorkArea.h"
@@ -117,6 +119,12 @@ private:
     void registerOwnRoutines();
     void showPageAgain(int activationCode);
     QStringList listColumn(grid::DataGrid* grid, const QString& field) const;
+    // The rows of the grid's list as read (column → value), for the commands on the rows listed.
+    QList<QVariantMap> listRows(grid::DataGrid* grid) const;
+    // Runs a delete of listed rows; a row changed or deleted elsewhere since is named, nothing is
+    // deleted, and the list is read again (readAgain) where the user asks or the row is gone. False
+    // then.
+    bool deleteListed(const std::function<void()>& work, const std::function<void()>& readAgain);
     bool askTwice(const QString& first);
 
     QAction *newEntry_, *copyAsNewEntry_, *saveEntry_, *deleteCurrentEntry_, *deleteAllEntry_, *previewEntry_,

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include "picture/suppliers/SupplierRecord.h"
 
 namespace db {
 class Attachment;
@@ -11,9 +14,9 @@ class Attachment;
 namespace picture {
 
 // The deletions the main window's generic delete commands run themselves (the stock list, and
-// delete-all of the parts, suppliers and shortage lists); the stock records through their owner
-// (stock::PartsStock). Each call is one transaction of its own: it commits at its end, or, on a
-// failure, rolls back and leaves every row as it was.
+// delete-all of the suppliers and shortage lists), each through the owner of its table
+// (stock::PartsStock, SupplierStore, ShortageStore). Each call is one transaction of its own: it
+// commits at its end, or, on a failure, rolls back and leaves every row as it was.
 class GenericDeletes {
 public:
     explicit GenericDeletes(db::Attachment& main);
@@ -24,8 +27,10 @@ public:
     bool markStockRecordDeleted(int id);
     // Deletes the stock records by id; the number deleted.
     int deleteStockRecords(const QList<qint64>& ids);
-    int deleteSuppliers(const QStringList& codes);
-    void deleteAllShortages();
+    // The suppliers and shortage rows as the lists showed them, each deleted only while it still
+    // holds what was shown; one changed or deleted elsewhere: db::RecordConflict, nothing deleted.
+    int deleteSuppliers(const QList<SupplierRecord>& shown);
+    int deleteShortages(const QList<QVariantMap>& shown);
 
 private:
     db::Attachment& main_;

@@ -1,6 +1,7 @@
 #include "picture/materials/MaterialStore.h"
 
 #include "Dataset.h"
+#include "DbError.h"
 #include "DisplayFormat.h"
 #include "RecordColumns.h"
 #include "RecordConflict.h"
@@ -11,6 +12,11 @@
 #include "picture/materials/PictureStore.h"
 
 namespace picture {
+
+namespace {
+const QString Open = QStringLiteral("开放");
+const QString Locked = QStringLiteral("锁定");
+} // namespace
 
 MaterialStore::MaterialStore(db::Transaction& transaction) : transaction_(transaction) {}
 
@@ -49,20 +55,6 @@ void MaterialStore::insert(const MaterialRecord& record) {
         insert.setParams(values);
         insert.execute();
     });
-}
-
-void MaterialStore::update(const QString& key, const MaterialRecord& record) {
-    transaction_.run([&] { writePart(key, record); });
-}
-
-void MaterialStore::writePart(const QString& key, const MaterialRecord& record) {
-    QVariantMap values = record.values();
-    db::Statement update(transaction_,
-                         updateSql(QStringLiteral("ljxinxib"), values, QStringLiteral("ljbh=:oldcode")));
-    values.insert(QStringLiteral("oldcode"), key);
-    update.setParams(values);
-    update.execute();
-    db::requireRecordWritten(update, recordName(key), [] { return false; });
 }
 
 QString MaterialStore::recordName(const QString& code) {
@@ -110,13 +102,12 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
         insert(record);
         return;
     }
+    // A stored part is written only against the part as the form loaded it: without it nothing
+    // tells another workstation's change from the user's.
+    if (!shown)
+        throw db::RecordConflict(db::RecordConflict::Kind::Changed, recordName(record.ljbh));
     if (colourRow == ColourRow::None) {
-        transaction_.run([&] {
-            if (shown)
-                writeChangedPart(record, *shown, {});
-            else
-                writePart(record.ljbh, record);
-        });
+        transaction_.run([&] { writeChangedPart(record, *shown, {}); });
         return;
     }
     transaction_.run([&] {
@@ -129,10 +120,7 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
             partRow.bzcb = materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf, partRow.zfei,
                                                        partRow.jgf);
         }
-        if (shown)
-            writeChangedPart(partRow, *shown, PartRowColourColumns);
-        else
-            writePart(record.ljbh, partRow);
+        writeChangedPart(partRow, *shown, PartRowColourColumns);
         const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
         if (colourRow == ColourRow::Update) {
             if (!writeColour(record.ljbh, keyColour, colourValues, shownColour))
@@ -143,55 +131,89 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
     });
 }
 
-int MaterialStore::removeAll(const QStringList& codes, PictureStore& pictures) {
-    db::Transaction& main = transaction_;
-    const int removed = main.run([&] {
-        db::Statement part(main, QStringLiteral("delete from ljxinxib where ljbh=:code"));
-        db::Statement colours(main, QStringLiteral("delete from ljyanse where LJBH=:code"));
-        db::Statement numbers(main, QStringLiteral("update gyslhdzb set wfbh=null where wfbh=:code"));
-        int deleted = 0;
-        for (const QString& code : codes) {
-            for (db::Statement* statement : {&colours, &numbers, &part}) {
-                statement->setParams({{QStringLiteral("code"), code}});
-                statement->execute();
+int MaterialStore::removeAll(const QList<MaterialRecord>& shown, PictureStore& pictures) {
+    QStringList codes;
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        codes.clear();
+        for (const MaterialRecord& part : shown) {
+            // The part row first, while it holds what was shown; its colours and the supplier part
+            // numbers bound to it follow it in the same unit.
+            const QVariantMap values = part.values();
+            const db::LoadedRecord expected(values.keys(), values);
+            db::Statement remove(unit, QStringLiteral("delete from ljxinxib where ljbh=:code and ") +
+                                           expected.unchangedCondition());
+            remove.setParams({{QStringLiteral("code"), part.ljbh}});
+            expected.bindTo(remove);
+            remove.execute();
+            db::requireRecordWritten(remove, recordName(part.ljbh), [&] {
+                db::Statement row(unit, QStringLiteral("select count(*) from ljxinxib where ljbh=:code"));
+                row.setParams({{QStringLiteral("code"), part.ljbh}});
+                row.execute();
+                return row.next() && row.value(0).toInt() > 0;
+            });
+            for (const char* sql :
+                 {"delete from ljyanse where LJBH=:code", "update gyslhdzb set wfbh=null where wfbh=:code"}) {
+                db::Statement statement(unit, QString::fromLatin1(sql));
+                statement.setParams({{QStringLiteral("code"), part.ljbh}});
+                statement.execute();
             }
-            deleted += part.rowsAffected();
+            codes << part.ljbh;
         }
-        return deleted;
     });
     // Only once the parts are gone: a failed delete keeps every part with its picture.
     pictures.remove(codes);
-    return removed;
+    return int(codes.size());
 }
 
-bool MaterialStore::remove(const QString& code, PictureStore& pictures) {
-    return removeAll({code}, pictures) > 0;
+void MaterialStore::remove(const MaterialRecord& shown, PictureStore& pictures) {
+    removeAll({shown}, pictures);
 }
 
-void MaterialStore::setLock(const QString& code, const QString& state) {
-    transaction_.run([&] {
-        db::Statement lock(transaction_,
-                           QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
+QString MaterialStore::openPartLock(db::Transaction& unit, const QString& code) {
+    // The row lock keeps a lock toggle of another workstation waiting until the unit ends.
+    db::Statement lock(unit,
+                       QStringLiteral("select suxs from ljxinxib where ljbh= :code for update with lock"));
+    lock.setParams({{QStringLiteral("code"), code}});
+    lock.execute();
+    if (!lock.next())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
+    const QString state = lock.value(0).toString().trimmed();
+    lock.close();
+    // Anything but "开放" is shown, and holds, as locked.
+    return state == Open ? Open : Locked;
+}
+
+std::optional<QString> MaterialStore::setLock(const QString& code, const QString& state,
+                                              const QString& shownState) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) -> std::optional<QString> {
+        const QString stored = openPartLock(unit, code);
+        if (stored != (shownState.trimmed() == Open ? Open : Locked))
+            return stored;
+        db::Statement lock(unit, QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
         lock.setParams({{QStringLiteral("state"), state}, {QStringLiteral("code"), code}});
         lock.execute();
-        db::requireRecordWritten(lock, recordName(code), [] { return false; });
+        return std::nullopt;
     });
+}
+
+QString MaterialStore::lockChangedText(const QString& code, const QString& stored) {
+    return QStringLiteral("%1 的锁定状态已被其他工作站改为“%2”，本次没有更改。")
+        .arg(recordName(code), stored);
 }
 
 void MaterialStore::removePicture(const QString& code, PictureStore& pictures) {
     db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
-        // The row lock keeps a lock toggle of another workstation waiting until the picture is gone.
-        db::Statement lock(
-            unit, QStringLiteral("select suxs from ljxinxib where ljbh= :code for update with lock"));
-        lock.setParams({{QStringLiteral("code"), code}});
-        lock.execute();
-        if (!lock.next())
-            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
-        const QString state = lock.value(0).toString().trimmed();
-        lock.close();
-        if (state != QStringLiteral("开放"))
+        if (openPartLock(unit, code) != Open)
             throw RequestRefused(lockedPictureText(recordName(code)));
         pictures.remove({code});
+    });
+}
+
+bool MaterialStore::storePicture(const QString& code, const QString& file, PictureStore& pictures) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        if (openPartLock(unit, code) != Open)
+            throw RequestRefused(QStringLiteral("%1 已被锁定，图片没有保存。").arg(recordName(code)));
+        return pictures.store(code, file);
     });
 }
 
@@ -274,6 +296,13 @@ bool MaterialStore::writeColour(const QString& code, const QString& keyColour, c
 }
 
 void MaterialStore::writeNewColour(const QString& code, const MaterialColour& colour) {
+    // The part row is read under a row lock: a delete of the part elsewhere waits for this unit, or
+    // this unit finds the part gone.
+    openPartLock(transaction_, code);
+    const QString taken = QStringLiteral("%1 已有颜色 %2（其他工作站刚添加），本次保存没有写入任何数据。")
+                              .arg(recordName(code), colour.colour.trimmed());
+    if (this->colour(code, colour.colour))
+        throw RequestRefused(taken);
     db::Statement statement(
         transaction_,
         QStringLiteral("insert into ljyanse(LJBH,YANSE,DANZONG,JINJIA,BZU) values(:code,:c,:w,:p,:r)"));
@@ -282,7 +311,14 @@ void MaterialStore::writeNewColour(const QString& code, const MaterialColour& co
                          {QStringLiteral("w"), colour.weight},
                          {QStringLiteral("p"), colour.price},
                          {QStringLiteral("r"), colour.remark}});
-    statement.execute();
+    try {
+        statement.execute();
+    } catch (const db::Error& error) {
+        // Added elsewhere between the look and the insert.
+        if (error.isUniqueViolation())
+            throw RequestRefused(taken);
+        throw;
+    }
 }
 
 int MaterialStore::adjustClassPrices(const QString& column, const QString& value,
@@ -311,64 +347,68 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass,
                                                const std::function<void(int, int)>& progress) {
     QStringList report{QStringLiteral("按大类：%1从仓库获取最新价格并加10％系数调整的报告").arg(partClass),
                        QStringLiteral("配件编号       入库单位  物料主档价格 仓库价格  处理情况")};
-    struct Part {
-        QString code, unit;
-        int conversion;
-        double price, manufacturingFee, processingFee;
-    };
-    db::Transaction& main = transaction_;
-    QList<Part> parts;
-    {
-        db::Statement rows(main,
-                           QStringLiteral("select ljbh,kcdw,hsl,bzjj,zfei,jgf from ljxinxib where leib=:c"));
+    QStringList codes;
+    transaction_.run([&] {
+        db::Statement rows(transaction_,
+                           QStringLiteral("select ljbh from ljxinxib where leib=:c order by ljbh"));
         rows.setParams({{QStringLiteral("c"), partClass}});
         rows.execute();
         while (rows.next())
-            parts.append({rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed(),
-                          rows.value(2).toInt(), rows.value(3).toDouble(), rows.value(4).toDouble(),
-                          rows.value(5).toDouble()});
-    }
-    db::Statement receipt(
-        main, QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
-    db::Statement price(
-        main, QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
-    const int total = int(parts.size());
+            codes << rows.value(0).toString().trimmed();
+    });
+    const int total = int(codes.size());
     for (int done = 0; done < total; ++done) {
         if (progress)
             progress(done, total);
-        const Part& part = parts.at(done);
-        QString line = QStringLiteral("%1  %2  %3")
-                           .arg(part.code, part.unit, displayformat::formatNumber(part.price, "0.00"));
-        receipt.close();
-        receipt.setParams({{QStringLiteral("p"), part.code}});
-        receipt.execute();
-        if (!receipt.next()) {
-            report << line + QStringLiteral("  仓库无此货；");
-            continue;
-        }
-        const QString unit = receipt.value(0).toString().trimmed();
-        const double stockPrice = receipt.value(1).toDouble();
-        if (unit != part.unit) {
-            report << line + QStringLiteral("  仓库保存单位与物料主档入库单位不一致，调整失败。");
-            continue;
-        }
-        const double newPrice = stockPrice * 1.1;
-        if (qFuzzyCompare(1.0 + newPrice, 1.0 + part.price)) {
-            report << line + QStringLiteral(" 价格一致，无需调整。");
-            continue;
-        }
-        // The fees stay part of the standard cost; only the adjustment is reset. Each part is
-        // committed as it is adjusted.
-        main.run([&] {
-            price.setParams({{QStringLiteral("price"), newPrice},
-                             {QStringLiteral("cost"),
-                              materialunits::standardCost(newPrice, part.conversion, 0, part.manufacturingFee,
-                                                          part.processingFee)},
-                             {QStringLiteral("code"), part.code}});
-            price.execute();
+        // Each part in a unit of its own, committed as it is adjusted (a large class takes a while):
+        // its row is read under a row lock, so that the price is worked out from what is stored and
+        // no save of another workstation comes between the reading and the writing.
+        report << db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) -> QString {
+            const QString& code = codes.at(done);
+            db::Statement part(unit, QStringLiteral("select kcdw,hsl,bzjj,zfei,jgf,leib from ljxinxib "
+                                                    "where ljbh=:p for update with lock"));
+            part.setParams({{QStringLiteral("p"), code}});
+            part.execute();
+            if (!part.next())
+                return QStringLiteral("%1  已被其他工作站删除，没有调整。").arg(code);
+            const QString unitName = part.value(0).toString().trimmed();
+            const int conversion = part.value(1).toInt();
+            const double price = part.value(2).toDouble();
+            const double manufacturingFee = part.value(3).toDouble();
+            const double processingFee = part.value(4).toDouble();
+            const bool sameClass = part.value(5).toString().trimmed() == partClass.trimmed();
+            part.close();
+            const QString line =
+                QStringLiteral("%1  %2  %3").arg(code, unitName, displayformat::formatNumber(price, "0.00"));
+            if (!sameClass)
+                return line + QStringLiteral("  已被其他工作站改为其他大类，没有调整。");
+            db::Statement receipt(
+                unit, QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
+            receipt.setParams({{QStringLiteral("p"), code}});
+            receipt.execute();
+            if (!receipt.next())
+                return line + QStringLiteral("  仓库无此货；");
+            const QString stockUnit = receipt.value(0).toString().trimmed();
+            const double stockPrice = receipt.value(1).toDouble();
+            receipt.close();
+            if (stockUnit != unitName)
+                return line + QStringLiteral("  仓库保存单位与物料主档入库单位不一致，调整失败。");
+            const double newPrice = stockPrice * 1.1;
+            if (qFuzzyCompare(1.0 + newPrice, 1.0 + price))
+                return line + QStringLiteral(" 价格一致，无需调整。");
+            // The fees stay part of the standard cost; only the adjustment is reset.
+            db::Statement update(
+                unit,
+                QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
+            update.setParams(
+                {{QStringLiteral("price"), newPrice},
+                 {QStringLiteral("cost"),
+                  materialunits::standardCost(newPrice, conversion, 0, manufacturingFee, processingFee)},
+                 {QStringLiteral("code"), code}});
+            update.execute();
+            return line +
+                   QStringLiteral("  %1  调整成功！").arg(displayformat::formatNumber(stockPrice, "0.00"));
         });
-        report << line +
-                      QStringLiteral("  %1  调整成功！").arg(displayformat::formatNumber(stockPrice, "0.00"));
     }
     if (progress)
         progress(total, total);
@@ -405,6 +445,10 @@ void MaterialStore::openList(db::Dataset& list, const QString& partClass, int ro
         }
         list.open();
     });
+}
+
+MaterialRecord MaterialStore::listedPart(const db::Dataset& list, int row) {
+    return MaterialRecord::fromValues(rowValues(list, row));
 }
 
 void MaterialStore::openAll(db::Dataset& list) {

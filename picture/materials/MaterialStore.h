@@ -41,8 +41,6 @@ public:
     std::optional<ShownPart> shownPart(const QString& code, bool withBindings);
     bool exists(const QString& code);
     void insert(const MaterialRecord& record);
-    // Writes the record over the row whose code is key (the code itself may change with it).
-    void update(const QString& key, const MaterialRecord& record);
 
     // What a save of the parts page does with a colour row of the part besides the part row.
     enum class ColourRow { None, Update, Insert };
@@ -60,7 +58,9 @@ public:
     // shown, the part as the form loaded it: only the columns the user changed are written, each
     // while it still holds what the form showed, so another workstation's changes of other columns
     // stay. A column changed on both, a part or colour row deleted meanwhile: nothing is written and
-    // db::RecordConflict names the part. Without shown the whole row is written. shownColour, the
+    // db::RecordConflict names the part; so too when shown is missing for a stored part (the form
+    // must read it first). A colour row to insert that another workstation added meanwhile:
+    // RequestRefused naming it, nothing written. shownColour, the
     // colour row keyColour as the form showed it: only its fields the user changed are written, each
     // while it still holds what was shown, or nothing is written (db::RecordConflict).
     void save(const MaterialRecord& record, bool isNew, ColourRow colourRow, const QString& keyColour,
@@ -69,18 +69,24 @@ public:
     // What a conflict calls the part: "配件 P-1".
     static QString recordName(const QString& code);
 
-    // The one delete of parts (the parts page's delete and delete-all): the part rows with their
-    // colours, their supplier part numbers unbound, in one unit of work; then their pictures. The
-    // number of parts deleted.
-    int removeAll(const QStringList& codes, PictureStore& pictures);
-    // true when the part row went.
-    bool remove(const QString& code, PictureStore& pictures);
-    // A part deleted meanwhile: db::RecordConflict (deleted), nothing written.
-    void setLock(const QString& code, const QString& state);
+    // The one delete of parts (the parts page's delete and delete-all): the part rows as shown, each
+    // only while it still holds what was shown, with their colours, their supplier part numbers
+    // unbound, in one unit of work; then their pictures. The number of parts deleted. A part changed
+    // or deleted elsewhere since: db::RecordConflict naming it, nothing deleted.
+    int removeAll(const QList<MaterialRecord>& shown, PictureStore& pictures);
+    void remove(const MaterialRecord& shown, PictureStore& pictures);
+    // Sets the part's lock to state while the stored lock is the one shown, read under a row lock in
+    // the same unit. Nothing when it was set; else the lock another workstation stored meanwhile
+    // (nothing written; lockChangedText says so). A part deleted meanwhile: db::RecordConflict.
+    std::optional<QString> setLock(const QString& code, const QString& state, const QString& shownState);
+    static QString lockChangedText(const QString& code, const QString& stored);
     // Deletes the part's picture while the stored part is open, reading its lock under a row lock in
     // the same unit, so that a lock set on another workstation meanwhile holds. A locked part:
     // RequestRefused naming it, nothing deleted; a part deleted meanwhile: db::RecordConflict.
     void removePicture(const QString& code, PictureStore& pictures);
+    // Stores the picture file as the part's, guarded as removePicture is; false when the file holds
+    // no picture.
+    bool storePicture(const QString& code, const QString& file, PictureStore& pictures);
 
     QStringList colourNames(const QString& code);
     std::optional<MaterialColour> colour(const QString& code, const QString& colourName);
@@ -88,6 +94,7 @@ public:
     // only the fields changed from what was shown, guarded as save() guards them.
     bool updateColour(const QString& code, const QString& keyColour, const MaterialColour& colour,
                       const std::optional<ShownColour>& shown = std::nullopt);
+    // Adds a colour row to the part; one that another workstation added meanwhile: RequestRefused.
     void insertColour(const QString& code, const MaterialColour& colour);
 
     // Raises or lowers the standard cost of every part whose column (leib or zlei) holds the value,
@@ -95,8 +102,9 @@ public:
     // number of parts changed.
     int adjustClassPrices(const QString& column, const QString& value,
                           const materialunits::PriceAdjustment& adjustment);
-    // The latest receipt price of each part of the class plus 10 % becomes its purchase price; the
-    // lines of the report, one per part after the two heading lines. progress hears the count of
+    // The latest receipt price of each part of the class plus 10 % becomes its purchase price, worked
+    // out from the part as stored, read under a row lock in the unit that writes it; the lines of
+    // the report, one per part after the two heading lines. progress hears the count of
     // parts done of the whole as the parts are gone through.
     QStringList pricesFromWarehouse(const QString& partClass,
                                     const std::function<void(int done, int total)>& progress = {});
@@ -109,11 +117,15 @@ public:
     // holding the keyword in any text column, without regard to case.
     static void openList(db::Dataset& list, const QString& partClass, int rows);
     static void openAll(db::Dataset& list);
+    // A row of such a list as the part it shows, for the commands that act on the parts listed.
+    static MaterialRecord listedPart(const db::Dataset& list, int row);
     static void search(db::Dataset& list, const QString& keyword);
 
 private:
     // The steps of the writes above, inside the caller's unit of work.
-    void writePart(const QString& key, const MaterialRecord& record);
+    // The part's stored lock, "开放" or "锁定", read under a row lock; a part that is gone:
+    // db::RecordConflict.
+    QString openPartLock(db::Transaction& unit, const QString& code);
     // Writes the columns of record that differ from shown, comparing those not in uncompared.
     void writeChangedPart(const MaterialRecord& record, const MaterialRecord& shown,
                           const QStringList& uncompared);

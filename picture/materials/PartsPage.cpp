@@ -42,6 +42,7 @@
 #include "picture/common/NoticeBox.h"
 #include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/BatchColoursWindow.h"
 #include "picture/materials/BatchPartCreation.h"
 #include "picture/materials/MaterialPicture.h"
@@ -699,9 +700,22 @@ bool PartsPage::savePart() {
             showCurrentPart();
         }
         return false;
+    } catch (const RequestRefused& refused) {
+        // The part read again shows what is stored; the typing stays, unsaved.
+        ui::warning(refused.message(), {}, this);
+        showPart(code);
+        return false;
     }
-    if (!PendingPicturePath.isEmpty())
-        PictureStore(data).store(code, PendingPicturePath);
+    if (!PendingPicturePath.isEmpty()) {
+        try {
+            PictureStore pictures(data);
+            MaterialStore(data.IBTransaction1).storePicture(code, PendingPicturePath, pictures);
+        } catch (const RequestRefused& refused) {
+            ui::warning(refused.message(), {}, this);
+        } catch (const db::RecordConflict& conflict) {
+            ui::warning(conflict.message() + QStringLiteral("图片没有保存。"), {}, this);
+        }
+    }
     PendingPicturePath.clear();
     form_.saved();
     setSaveEnabled(false);
@@ -764,16 +778,24 @@ bool PartsPage::deleteCurrentPart() {
     bool removed = false;
     if (ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) == ui::Button::Yes) {
+        // The part as the page shows it: the fields' record, or the list's row where they show
+        // another part.
+        const MaterialRecord shown = ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code
+                                         ? *ShownPartRecord
+                                         : MaterialStore::listedPart(partsList(), partsList().currentRow());
         PictureStore pictures(*context_.data);
-        removed = MaterialStore(context_.data->IBTransaction1).remove(code, pictures);
-        if (!removed) {
+        try {
+            MaterialStore(context_.data->IBTransaction1).remove(shown, pictures);
+            removed = true;
+        } catch (const db::RecordConflict& conflict) {
             userprompts::BoxPrompts prompts;
-            userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
-                                                                          MaterialStore::recordName(code)));
+            userprompts::answerRecordConflict(prompts, conflict, {}, userprompts::ConflictCommand::Delete);
         }
-        // The part is gone: nothing typed into it is kept.
-        form_.clear();
-        setSaveEnabled(false);
+        if (removed) {
+            // The part is gone: nothing typed into it is kept.
+            form_.clear();
+            setSaveEnabled(false);
+        }
     }
     ActivatePartsPage();
     return removed;
@@ -992,7 +1014,12 @@ void PartsPage::MP_lockwl(const QString& state) {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    MaterialStore(context_.data->IBTransaction1).setLock(code, state);
+    const std::optional<QString> storedElsewhere =
+        MaterialStore(context_.data->IBTransaction1).setLock(code, state, lockEdit_->text().trimmed());
+    if (storedElsewhere)
+        ui::warning(MaterialStore::lockChangedText(code, *storedElsewhere), {}, this);
+    // The page shows the lock as stored now; its own change is not taken for another's by a save.
+    showStoredLock(storedElsewhere.value_or(state));
 }
 
 void PartsPage::toggleLock() {
@@ -1008,8 +1035,6 @@ void PartsPage::toggleLock() {
         userprompts::answerRecordConflict(prompts, conflict);
         return;
     }
-    // The page's own change: a later save does not take it for another workstation's.
-    showStoredLock(state);
     reopenListAt(codeEdit_->text().trimmed());
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Dataset.h"
+#include "DbError.h"
 #include "RecordColumns.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -91,13 +92,31 @@ QString SupplierStore::recordName(const QString& code) {
     return QStringLiteral("供应商 ") + withoutTrailingBlanks(code);
 }
 
-bool SupplierStore::remove(const QString& code) {
-    return transaction_.run([&] {
-        db::Statement remove(transaction_, QStringLiteral("delete from gysbiao where gysbn=:code"));
-        remove.setParams({{QStringLiteral("code"), code}});
-        remove.execute();
-        return remove.rowsAffected() > 0;
+int SupplierStore::removeAll(const QList<SupplierRecord>& shown) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        for (const SupplierRecord& supplier : shown) {
+            // Only while the row holds what was shown: a receipt booked or a change saved elsewhere
+            // since keeps the supplier.
+            const QVariantMap values = supplier.values();
+            const db::LoadedRecord expected(values.keys(), values);
+            db::Statement remove(unit, QStringLiteral("delete from gysbiao where gysbn=:code and ") +
+                                           expected.unchangedCondition());
+            remove.setParams({{QStringLiteral("code"), supplier.gysbn}});
+            expected.bindTo(remove);
+            remove.execute();
+            db::requireRecordWritten(remove, recordName(supplier.gysbn), [&] {
+                db::Statement row(unit, QStringLiteral("select count(*) from gysbiao where gysbn=:code"));
+                row.setParams({{QStringLiteral("code"), supplier.gysbn}});
+                row.execute();
+                return row.next() && row.value(0).toInt() > 0;
+            });
+        }
+        return int(shown.size());
     });
+}
+
+void SupplierStore::remove(const SupplierRecord& shown) {
+    removeAll({shown});
 }
 
 void SupplierStore::openList(db::Dataset& list) {
@@ -118,15 +137,39 @@ void SupplierStore::search(db::Dataset& list, const QString& keyword) {
     list.open();
 }
 
-void SupplierStore::addPartNumber(const QString& supplierCode, const QString& company,
-                                  const QString& number) {
-    transaction_.run([&] {
+SupplierStore::AddResult SupplierStore::addPartNumber(const QString& supplierCode, const QString& company,
+                                                      const QString& number) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The supplier row under a row lock: a delete of the supplier elsewhere waits for this unit,
+        // or this unit finds it gone.
+        db::Statement supplier(
+            unit, QStringLiteral("select gysbn from gysbiao where gysbn=:b for update with lock"));
+        supplier.setParams({{QStringLiteral("b"), supplierCode}});
+        supplier.execute();
+        if (!supplier.next())
+            return AddResult::NoSupplier;
+        supplier.close();
+        db::Statement taken(unit,
+                            QStringLiteral("select count(*) from gyslhdzb where gysbh=:b and gyslh=:l"));
+        taken.setParams({{QStringLiteral("b"), supplierCode}, {QStringLiteral("l"), number}});
+        taken.execute();
+        if (taken.next() && taken.value(0).toInt() > 0)
+            return AddResult::Taken;
+        taken.close();
         db::Statement insert(
-            transaction_, QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
+            unit, QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
         insert.setParams({{QStringLiteral("hh1"), supplierCode},
                           {QStringLiteral("hh2"), company},
                           {QStringLiteral("hh3"), number}});
-        insert.execute();
+        try {
+            insert.execute();
+        } catch (const db::Error& error) {
+            // Added elsewhere between the look and the insert.
+            if (error.isUniqueViolation())
+                return AddResult::Taken;
+            throw;
+        }
+        return AddResult::Added;
     });
 }
 

@@ -45,16 +45,22 @@ public:
     SaveResult save(const SupplierRecord& edited, const std::optional<SupplierRecord>& shown);
     // What a conflict calls the supplier: "供应商 G01".
     static QString recordName(const QString& code);
-    // Deletes the supplier row; true when there was one.
-    bool remove(const QString& code);
+    // Deletes the suppliers as the list showed them, each only while its row still holds what was
+    // shown, in one unit of work; the number deleted. One changed or deleted elsewhere since:
+    // db::RecordConflict naming it, nothing deleted.
+    int removeAll(const QList<SupplierRecord>& shown);
+    void remove(const SupplierRecord& shown);
 
     // The supplier list of the suppliers page: all suppliers; those holding the keyword in any text
     // column, without regard to case.
     static void openList(db::Dataset& list);
     static void search(db::Dataset& list, const QString& keyword);
 
-    // The supplier's own part numbers, added and removed on the suppliers page; each commits.
-    void addPartNumber(const QString& supplierCode, const QString& company, const QString& number);
+    // The supplier's own part numbers, added and removed on the suppliers page; each commits. A
+    // number is added only where the supplier is stored and does not hold it yet, both read in the
+    // adding unit (the supplier under a row lock).
+    enum class AddResult { Added, Taken, NoSupplier };
+    AddResult addPartNumber(const QString& supplierCode, const QString& company, const QString& number);
     // False when the table holds no such number (nothing was deleted).
     bool removePartNumber(const QString& supplierCode, const QString& company, const QString& number);
 

@@ -16,6 +16,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Launcher.h"
+#include "RecordColumns.h"
 #include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
@@ -200,9 +201,17 @@ bool SuppliersPage::deleteCurrentShortage() {
     if (ui::question(QStringLiteral("真的要删除当前记录？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return false;
-    ShortageStore(context_.data->IBDatabase1).remove(partCode);
+    // The part's rows as the list shows them: a row added since stays.
+    bool removed = false;
+    try {
+        ShortageStore(context_.data->IBDatabase1).remove(ShortageStore::listedRows(list, partCode));
+        removed = true;
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict, {}, userprompts::ConflictCommand::Delete);
+    }
     openShortageList();
-    return true;
+    return removed;
 }
 
 bool SuppliersPage::eventFilter(QObject* watched, QEvent* event) {
@@ -356,11 +365,15 @@ bool SuppliersPage::deleteCurrentSupplier() {
     bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
                                         ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes) {
-        removed = SupplierStore(context_.data->IBTransaction1).remove(code);
-        if (!removed) {
+        // The supplier as the list shows it.
+        const db::Dataset& list = supplierList();
+        try {
+            SupplierStore(context_.data->IBTransaction1)
+                .remove(SupplierRecord::fromValues(rowValues(list, list.currentRow())));
+            removed = true;
+        } catch (const db::RecordConflict& conflict) {
             userprompts::BoxPrompts prompts;
-            userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
-                                                                          SupplierStore::recordName(code)));
+            userprompts::answerRecordConflict(prompts, conflict, {}, userprompts::ConflictCommand::Delete);
         }
     }
     ActivateSuppliersPage();
@@ -392,7 +405,20 @@ void SuppliersPage::editGoodsNumbers(bool ctrlHeld) {
             notice(QStringLiteral("该内容已经存在！"));
             return;
         }
-        store.addPartNumber(supplier, companyEdit_->text().trimmed(), number);
+        switch (store.addPartNumber(supplier, companyEdit_->text().trimmed(), number)) {
+        case SupplierStore::AddResult::NoSupplier:
+            notice(SupplierStore::recordName(supplier) +
+                   QStringLiteral(" 已被其他工作站删除，料号没有添加。"));
+            return;
+        case SupplierStore::AddResult::Taken:
+            // Added on another workstation since: the list holds it now as well.
+            goodsBox_->addItem(number);
+            notice(QStringLiteral("%1 的料号 %2 已被其他工作站添加，本次没有添加。")
+                       .arg(SupplierStore::recordName(supplier), number));
+            return;
+        case SupplierStore::AddResult::Added:
+            break;
+        }
         goodsBox_->addItem(number);
         notice(QStringLiteral("添加成功！"));
         return;

@@ -9,7 +9,6 @@
 #include "Statement.h"
 #include "StockUnit.h"
 #include "Transaction.h"
-#include "picture/suppliers/ShortageStore.h"
 #include "picture/warehouse/ReceiptBooking.h"
 
 namespace picture {
@@ -157,10 +156,6 @@ QList<WithheldRow> PartsIssue::withheldStock() {
 
 std::optional<QString> PartsIssue::convertWithheld(const QList<Deduction>& deductions) {
     return stock::PartsStock(database_).convertWithheld(deductions);
-}
-
-void PartsIssue::deleteShortage(const QString& partCode) {
-    ShortageStore(database_).remove(partCode);
 }
 
 } // namespace picture

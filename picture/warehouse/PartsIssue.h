@@ -74,9 +74,6 @@ public:
     QList<WithheldRow> withheldStock();
     std::optional<QString> convertWithheld(const QList<Deduction>& deductions);
 
-    // The shortage list: one part's rows (all of them go through GenericDeletes).
-    void deleteShortage(const QString& partCode);
-
     static inline const QString NoApplicantText = QStringLiteral("请先选择或输入申领人，出库未进行。");
     static QString shortageText(double missing);
 

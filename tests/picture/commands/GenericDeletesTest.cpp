@@ -5,10 +5,12 @@
 
 #include "Attachment.h"
 #include "DbError.h"
+#include "RecordColumns.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "picture/commands/GenericDeletes.h"
+#include "picture/suppliers/SupplierStore.h"
 
 using namespace picture;
 
@@ -40,6 +42,28 @@ protected:
             values << s.value(0).toString().trimmed();
         t.commit();
         return values.join(',');
+    }
+
+    // The suppliers and shortage rows as the lists show them.
+    QList<SupplierRecord> listedSuppliers(const QStringList& codes) {
+        QList<SupplierRecord> listed;
+        db::Transaction t(main);
+        t.start();
+        for (const QString& code : codes)
+            listed << *SupplierStore(t).load(code);
+        t.commit();
+        return listed;
+    }
+    QList<QVariantMap> listedShortages() {
+        QList<QVariantMap> listed;
+        db::Transaction t(main);
+        t.start();
+        db::Statement s(t, "select id,ljbh,ljmc,qlsl,djrq,bz from qlbiao");
+        s.execute();
+        while (s.next())
+            listed << rowValues(s);
+        t.commit();
+        return listed;
     }
 
     int stockRecord(const QString& part, double value, const QString& supplier) {
@@ -91,7 +115,7 @@ TEST_F(GenericDeletesTest, DeleteAllRemovesExactlyTheListedKeysAndCountsThem) {
          2, "select pjbh from ljckb order by pjbh", "B"},
         {"suppliers",
          [&] {
-             return deletes.deleteSuppliers({"G' or 1=1", "G2"});
+             return deletes.deleteSuppliers(listedSuppliers({"G' or 1=1", "G2"}));
          },
          2, "select gysbn from gysbiao order by gysbn", "G1"},
         {"nothing listed", [&] { return deletes.deleteSuppliers({}); }, 0,
@@ -115,7 +139,8 @@ TEST_F(GenericDeletesTest, AFailureInTheMiddleLeavesEveryRowAsItWas) {
     db::Statement hold(holding, "update gysbiao set wfk=1 where gysbn='G2'");
     hold.execute();
 
-    EXPECT_THROW(GenericDeletes(main).deleteSuppliers({"G1", "G2", "G3"}), db::Error);
+    const QList<SupplierRecord> listed = listedSuppliers({"G1", "G2", "G3"});
+    EXPECT_THROW(GenericDeletes(main).deleteSuppliers(listed), db::Error);
     holding.rollback();
     EXPECT_EQ(column("select gysbn from gysbiao order by gysbn"), "G1,G2,G3");
 }
@@ -124,7 +149,7 @@ TEST_F(GenericDeletesTest, AllShortagesGo) {
     exec("insert into qlbiao(ljbh) values('A')");
     exec("insert into qlbiao(ljbh) values('B')");
 
-    GenericDeletes(main).deleteAllShortages();
+    GenericDeletes(main).deleteShortages(listedShortages());
     EXPECT_EQ(column("select count(*) from qlbiao"), "0");
 }
 

@@ -136,7 +136,8 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
         ASSERT_TRUE(PictureStore(data).store(code, file));
     }
     PictureStore pictures(data);
-    EXPECT_EQ(MaterialStore(data.IBTransaction1).removeAll({"A1", "A2"}, pictures), 2);
+    MaterialStore store(data.IBTransaction1);
+    EXPECT_EQ(store.removeAll({*store.load("A1"), *store.load("A2")}, pictures), 2);
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
     EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
     EXPECT_TRUE(materialpicture::read(data, "A2").isEmpty());
@@ -474,11 +475,19 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     testsql::exec(other.IBTransaction1, "insert into ljyanse(LJBH,YANSE) values('A1','绿')");
 
     responder.onMessage("颜色修改了", ui::Button::No);
-    control<QLineEdit>(parts, "Edit45")->setText("新名");
+    // Refused by name, not with the engine's words; the typing stays for another save.
+    responder.onMessage("配件 A1 已有颜色 绿（其他工作站刚添加），本次保存没有写入任何数据。",
+                        ui::Button::Ok);
+    QLineEdit* name = control<QLineEdit>(parts, "Edit45");
+    name->setText("新名");
+    emit name->textEdited(name->text());
     control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
-    EXPECT_THROW(parts.savePart(), db::Error);
-    data.IBTransaction1.commitRetaining();
+    EXPECT_FALSE(parts.savePart());
+    EXPECT_TRUE(responder.wasShown("配件 A1 已有颜色 绿"));
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");
+    EXPECT_EQ(control<QLineEdit>(parts, "Edit45")->text(), "新名");
+    EXPECT_EQ(control<QListWidget>(parts, "ListBox6")->count(), 2)
+        << "the colour list shows the stored colour";
 }
 
 } // namespace

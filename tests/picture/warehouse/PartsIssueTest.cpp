@@ -11,11 +11,13 @@
 #include "Attachment.h"
 #include "DatabaseSetup.h"
 #include "DbError.h"
+#include "RecordColumns.h"
 #include "Statement.h"
 #include "StockSql.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "picture/commands/GenericDeletes.h"
+#include "picture/suppliers/ShortageStore.h"
 #include "picture/warehouse/PartsIssue.h"
 #include "picture/warehouse/ReceiptBooking.h"
 
@@ -329,9 +331,21 @@ TEST_F(PartsIssueTest, WithheldConversion) {
 TEST_F(PartsIssueTest, ShortageListDeletesOneOrAll) {
     for (const char* part : {"P1", "P1", "P2", "P3"})
         exec(database, "insert into qlbiao(ljbh) values(:p)", {{"p", part}});
-    issue.deleteShortage("P1");
+    // The rows as a list shows them.
+    const auto listed = [&](const QString& where) {
+        QList<QVariantMap> rows;
+        db::Transaction read(database);
+        read.start();
+        db::Statement row(read, "select id,ljbh,ljmc,qlsl,djrq,bz from qlbiao " + where);
+        row.execute();
+        while (row.next())
+            rows << rowValues(row);
+        read.commit();
+        return rows;
+    };
+    ShortageStore(database).remove(listed("where ljbh='P1'"));
     EXPECT_EQ(count("select count(*) from qlbiao"), 2);
-    GenericDeletes(database).deleteAllShortages();
+    GenericDeletes(database).deleteShortages(listed({}));
     EXPECT_EQ(count("select count(*) from qlbiao"), 0);
 }
 
