@@ -435,3 +435,69 @@ TEST_F(SuppliersPageTest, ValuesTheirColumnsCannotHoldAreRefusedByField) {
 }
 
 } // namespace
+
+namespace {
+
+// Deletes and part numbers from a suppliers page shown before another workstation's change: a
+// supplier is deleted only while it holds what the list showed, a number added meanwhile is not
+// added again; nothing is written and the supplier is named.
+TEST_F(SuppliersPageTest, CommandsOnAStaleSupplierWriteNothingAndNameIt) {
+    struct Case {
+        const char* what;
+        const char* elsewhere; // committed after the supplier was listed
+        const char* command;   // a menu entry, or empty: a part number added
+        const char* box;       // what the user reads, empty for a notice
+        ui::Button answer;
+        const char* told; // the notice, empty for none
+        const char* check;
+        const char* expected;
+    };
+    const char* suppliersLeft = "select list(trim(gysbn)) from (select gysbn from gysbiao order by gysbn)";
+    const Case cases[] = {
+        {"delete: a receipt booked meanwhile", "update gysbiao set wfk=wfk+50 where gysbn='G1'",
+         DeleteCurrentEntry, "供应商 G1 已被其他工作站修改。本次删除没有删除任何数据。", ui::Button::No, "",
+         suppliersLeft, "G1,G2"},
+        {"delete all: one changed", "update gysbiao set beiz='x' where gysbn='G2'", DeleteAllEntry,
+         "供应商 G2 已被其他工作站修改。本次删除没有删除任何数据。", ui::Button::No, "", suppliersLeft,
+         "G1,G2"},
+        {"delete all: one deleted", "delete from gysbiao where gysbn='G2'", DeleteAllEntry,
+         "供应商 G2 已被其他工作站删除。本次操作没有写入任何数据。", ui::Button::Ok, "", suppliersLeft, "G1"},
+        {"part number: added meanwhile",
+         "insert into gyslhdzb(gysbh,gysmc,gyslh) values('G1','甲公司','N-9')", "", "", ui::Button::Ok,
+         "供应商 G1 的料号 N-9 已被其他工作站添加，本次没有添加。", "select count(*) from gyslhdzb", "1"},
+        {"part number: the supplier deleted meanwhile", "delete from gysbiao where gysbn='G1'", "", "",
+         ui::Button::Ok, "供应商 G1 已被其他工作站删除，料号没有添加。", "select count(*) from gyslhdzb",
+         "0"},
+    };
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from gysbiao");
+        exec("delete from gyslhdzb");
+        addSupplier("G1", "甲公司");
+        addSupplier("G2", "乙公司");
+        showSupplier("G1");
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(c.elsewhere));
+        notices.clear();
+        ui::Responder answers;
+        answers.onMessage("真的要删除该记录吗", ui::Button::Yes)
+            .onMessage("您要删除全部供应商", ui::Button::Yes)
+            .onMessage("再次提醒您", ui::Button::Yes)
+            .onInput("请输入要添加的料号", "N-9");
+        if (*c.box)
+            answers.onMessage(QString::fromUtf8(c.box), c.answer);
+        if (*c.command)
+            choose(c.command, 6, 3);
+        else
+            suppliers.editGoodsNumbers(false);
+        if (*c.box)
+            EXPECT_TRUE(answers.wasShown(QString::fromUtf8(c.box)));
+        if (*c.told)
+            EXPECT_EQ(notice(), QString::fromUtf8(c.told));
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+        EXPECT_EQ(text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
+    }
+}
+
+} // namespace
