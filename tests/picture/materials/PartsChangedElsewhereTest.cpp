@@ -114,3 +114,19 @@ TEST_F(PartsChangedElsewhereTest, ClassPricesFromTheWarehouseUseTheFeesStoredAtT
 }
 
 } // namespace
+
+namespace {
+
+// A stored part is written only against the part as a form loaded it: without it the save writes
+// nothing and asks for the part to be read, rather than writing every field over the stored row.
+TEST_F(PartsChangedElsewhereTest, AStoredPartIsNotWrittenWithoutThePartShown) {
+    addPart("A1");
+    MaterialStore store(data.IBTransaction1);
+    MaterialRecord typed = *store.load("A1");
+    elsewhere("update ljxinxib set bzu='copy2' where ljbh='A1'");
+    typed.ljmc = "新名";
+    EXPECT_THROW(store.save(typed, false, MaterialStore::ColourRow::None, typed.yans), db::RecordConflict);
+    EXPECT_EQ(text("select ljmc || '/' || bzu from ljxinxib"), "名称A1/copy2");
+}
+
+} // namespace
