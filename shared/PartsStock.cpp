@@ -1,5 +1,7 @@
 #include "PartsStock.h"
 
+#include <QMap>
+#include <QSet>
 #include <QVariant>
 #include <cmath>
 
@@ -8,6 +10,7 @@
 #include "ErrorText.h"
 #include "FieldNumbers.h"
 #include "Gbk.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "StockUnit.h"
 #include "Transaction.h"
@@ -31,6 +34,52 @@ QString itemText(const IssueItem& item) {
 
 QString recordText(const QString& code, const QString& colour) {
     return QStringLiteral("库存记录 ") + stockRecordText(code, colour);
+}
+
+// A stock record's values as read, by the upper-case column of listedColumns().
+QVariantMap storedValues(const db::Statement& statement) {
+    QVariantMap values;
+    for (const QString& column : listedColumns())
+        values.insert(column, statement.value(column));
+    return values;
+}
+
+bool isMarkedDeleted(const QVariantMap& stored) {
+    return stored.value(QStringLiteral("ZTAI")).toString().trimmed() == QStringLiteral("出库");
+}
+
+// "库存记录 P1（红）（库存 10，毛胚 4，预扣毛胚 1，预扣成品 3）": the record with what it holds.
+QString storedName(const QVariantMap& stored) {
+    const QString name = recordText(stored.value(QStringLiteral("PJBH")).toString(),
+                                    stored.value(QStringLiteral("BLGDD")).toString());
+    if (isMarkedDeleted(stored))
+        return name + QStringLiteral("（已删除出库）");
+    const auto number = [&](const char* column) { return quantityText(stored.value(column).toDouble()); };
+    return name + QStringLiteral("（库存 %1，毛胚 %2，预扣毛胚 %3，预扣成品 %4）")
+                      .arg(number("SHUL"), number("MPSHUL"), number("BEIYONG5"), number("BEIYONG6"));
+}
+
+QString listedName(const ListedRecord& record) {
+    QVariantMap values;
+    for (auto it = record.values.cbegin(); it != record.values.cend(); ++it)
+        values.insert(it.key().toUpper(), it.value());
+    const QString code = values.value(QStringLiteral("PJBH")).toString();
+    return code.trimmed().isEmpty() ? QStringLiteral("库存记录 %1").arg(record.id)
+                                    : recordText(code, values.value(QStringLiteral("BLGDD")).toString());
+}
+
+// Throws db::RecordConflict unless the stored record (none: deleted) holds what the list showed.
+void requireAsListed(const ListedRecord& record, const std::optional<QVariantMap>& stored) {
+    if (!stored)
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, listedName(record));
+    QVariantMap listed;
+    for (auto it = record.values.cbegin(); it != record.values.cend(); ++it)
+        listed.insert(it.key().toUpper(), it.value());
+    db::LoadedRecord shown;
+    for (const QString& column : listedColumns())
+        shown.setValue(column, listed.value(column));
+    if (!shown.changedColumns(*stored).isEmpty())
+        throw db::RecordConflict(db::RecordConflict::Kind::Changed, storedName(*stored));
 }
 
 struct PartRow {
@@ -100,6 +149,15 @@ QString inStockCondition(const QString& table) {
 
 QString inStockCondition() {
     return inStockCondition(QStringLiteral("ljckb"));
+}
+
+const QStringList& listedColumns() {
+    static const QStringList columns{QStringLiteral("PJBH"),     QStringLiteral("BLGDD"),
+                                     QStringLiteral("SHUL"),     QStringLiteral("MPSHUL"),
+                                     QStringLiteral("DANJ"),     QStringLiteral("ZONG"),
+                                     QStringLiteral("BEIYONG5"), QStringLiteral("BEIYONG6"),
+                                     QStringLiteral("ZTAI"),     QStringLiteral("CKBZ")};
+    return columns;
 }
 
 PartsStock::PartsStock(db::Attachment& mainDatabase) : database_(mainDatabase) {}
@@ -419,18 +477,42 @@ QString PartsStock::notWithheldText(const QList<Withholding>& missing) {
     return QStringLiteral("没有预扣：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
 }
 
-void PartsStock::clearWithheld(const QString& code, const QString& colour, bool finished) {
+void PartsStock::clearWithheld(const QString& code, const QString& colour, bool finished,
+                               double shownWithheld) {
     runUnit(database_, [&](Unit& unit) {
-        unit.touching(recordText(code, colour));
-        db::Statement update(
-            unit.transaction,
-            finished
-                ? QStringLiteral(
-                      "update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour")
-                : QStringLiteral(
-                      "update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour"));
-        update.setParams({{"code", code}, {"colour", colour}});
-        update.execute();
+        const QString name = recordText(code, colour);
+        unit.touching(name);
+        // Held until the commit: a reservation made elsewhere meanwhile waits, then finds 0.
+        db::Statement read(unit.transaction,
+                           QStringLiteral("select id, %1 from ljckb where pjbh = :code and "
+                                          "coalesce(BLGDD, '') = :colour and ")
+                                   .arg(finished ? QStringLiteral("beiyong6") : QStringLiteral("beiyong5")) +
+                               inStockCondition() + QStringLiteral(" for update with lock"));
+        read.setParams({{"code", code}, {"colour", stockColourKey(colour)}});
+        read.execute();
+        QList<QPair<qint64, double>> records;
+        while (read.next())
+            records.append({read.value(0).toLongLong(), read.value(1).toDouble()});
+        read.close();
+        if (records.isEmpty()) {
+            if (shownWithheld > EmptyQuantity)
+                throw db::RecordConflict(db::RecordConflict::Kind::Deleted, name);
+            return;
+        }
+        for (const auto& [id, withheld] : records)
+            if (std::abs(withheld - shownWithheld) >= EmptyQuantity)
+                throw db::RecordConflict(
+                    db::RecordConflict::Kind::Changed,
+                    name + QStringLiteral("（现预扣%1 %2）")
+                               .arg(finished ? QStringLiteral("成品") : QStringLiteral("毛胚"),
+                                    quantityText(withheld)));
+        db::Statement update(unit.transaction,
+                             finished ? QStringLiteral("update ljckb set beiyong6 = 0 where id = :id")
+                                      : QStringLiteral("update ljckb set beiyong5 = 0 where id = :id"));
+        for (const auto& record : records) {
+            update.setParam(QStringLiteral("id"), record.first);
+            update.execute();
+        }
     });
 }
 
@@ -519,18 +601,22 @@ bool PartsStock::markDeleted(int id) {
     });
 }
 
-int PartsStock::deleteRecords(const QList<qint64>& ids) {
-    return runUnit(database_, [&ids](Unit& unit) {
-        db::Statement read(unit.transaction, QStringLiteral("select pjbh, BLGDD from ljckb where id= :pj"));
+int PartsStock::deleteRecords(const QList<ListedRecord>& records) {
+    return runUnit(database_, [&records](Unit& unit) {
+        db::Statement read(unit.transaction,
+                           QStringLiteral("select ") + listedColumns().join(',') +
+                               QStringLiteral(" from ljckb where id= :pj for update with lock"));
         db::Statement remove(unit.transaction, QStringLiteral("delete from ljckb where id= :pj"));
         int deleted = 0;
-        for (const qint64 id : ids) {
-            read.setParam(0, id);
+        for (const ListedRecord& record : records) {
+            unit.touching(listedName(record));
+            read.setParam(0, record.id);
             read.execute();
-            unit.touching(read.next() ? recordText(read.value(0).toString(), read.value(1).toString())
-                                      : QStringLiteral("库存记录 %1").arg(id));
+            const std::optional<QVariantMap> stored =
+                read.next() ? std::optional(storedValues(read)) : std::nullopt;
             read.close();
-            remove.setParam(0, id);
+            requireAsListed(record, stored);
+            remove.setParam(0, record.id);
             remove.execute();
             deleted += remove.rowsAffected();
         }
@@ -538,13 +624,44 @@ int PartsStock::deleteRecords(const QList<qint64>& ids) {
     });
 }
 
-int PartsStock::deletePart(const QString& code) {
-    return runUnit(database_, [&code](Unit& unit) {
+int PartsStock::deletePart(const QString& code, const QList<ListedRecord>& listed) {
+    return runUnit(database_, [&](Unit& unit) {
         unit.touching(recordText(code, QString()));
-        db::Statement remove(unit.transaction, QStringLiteral("delete from ljckb where pjbh=:code"));
-        remove.setParam(QStringLiteral("code"), code);
-        remove.execute();
-        return remove.rowsAffected();
+        // Every record of the code is held until the commit: none changes between the comparison
+        // and the delete.
+        db::Statement read(
+            unit.transaction,
+            QStringLiteral("select id,") + listedColumns().join(',') +
+                QStringLiteral(" from ljckb where pjbh=:code order by id for update with lock"));
+        read.setParam(QStringLiteral("code"), code);
+        read.execute();
+        QMap<qint64, QVariantMap> stored;
+        while (read.next())
+            stored.insert(read.value(0).toLongLong(), storedValues(read));
+        read.close();
+
+        QSet<qint64> listedIds;
+        for (const ListedRecord& record : listed) {
+            listedIds.insert(record.id);
+            unit.touching(listedName(record));
+            requireAsListed(record, stored.contains(record.id) ? std::optional(stored.value(record.id))
+                                                               : std::nullopt);
+        }
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!listedIds.contains(it.key()) && !isMarkedDeleted(it.value()))
+                throw UnlistedRecord(storedName(it.value()) +
+                                     QStringLiteral("不在列表中，没有删除任何记录。"
+                                                    "请在列表中显示该配件的全部库存记录后再删除。"));
+
+        db::Statement remove(unit.transaction,
+                             QStringLiteral("delete from ljckb where pjbh=:code and id=:id"));
+        int deleted = 0;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            remove.setParams({{QStringLiteral("code"), code}, {QStringLiteral("id"), it.key()}});
+            remove.execute();
+            deleted += remove.rowsAffected();
+        }
+        return deleted;
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -136,6 +137,28 @@ struct Withholding {
     double finished = 0;
 };
 
+// A stock record as a list showed it: its key and the values of listedColumns() as listed (the
+// list's other columns may be there too). A delete compares them with what is stored.
+struct ListedRecord {
+    qint64 id = 0;
+    QVariantMap values; // by column name, any case
+};
+// The columns of a stock record a delete compares: what receipts, issues, reservations and the
+// delete mark change.
+const QStringList& listedColumns();
+
+// A delete of a part's stock records that met one in stock the list does not show; nothing was
+// deleted.
+class UnlistedRecord : public std::runtime_error {
+public:
+    explicit UnlistedRecord(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 // The one writer of the parts stock: the stock records (ljckb) with their receipt and return
 // records (ckrkb) and issue records (ckckb), the withheld quantities and the deletes. Each command
 // is one unit of work with its own commit, run again after a short wait when it meets a record
@@ -174,8 +197,11 @@ public:
     static QList<Withholding> withhold(Unit& unit, const QList<Withholding>& changes);
     // "没有预扣：配件 P1（红）没有该颜色的库存记录（需预扣毛胚 10）。" for each change.
     static QString notWithheldText(const QList<Withholding>& missing);
-    // Sets the withheld finished parts (or blanks) of one stock record to 0.
-    void clearWithheld(const QString& code, const QString& colour, bool finished);
+    // Sets the withheld finished parts (or blanks) of the part's stock record of that colour to 0,
+    // while the stored withheld quantity is the one shown. A record that withholds another
+    // quantity by now, or is gone although it withheld some, throws db::RecordConflict naming it
+    // with what it holds (nothing written); no record and nothing shown withheld clears nothing.
+    void clearWithheld(const QString& code, const QString& colour, bool finished, double shownWithheld);
     // Converts withheld parts into issued stock: refuses (with a message naming the part) a
     // deduction that is no number or exceeds the withheld or stock quantity shown, or whose record
     // another workstation changed since it was shown, and then converts nothing.
@@ -185,10 +211,16 @@ public:
     // Marks the stock record issued and deleted ("出库", "删除") and lowers its supplier's unpaid
     // amount by the record's value. A record already marked is left alone (false).
     bool markDeleted(int id);
-    // Deletes the stock records by id; the number deleted.
-    int deleteRecords(const QList<qint64>& ids);
-    // Deletes every stock record of a part code; the number deleted.
-    int deletePart(const QString& code);
+    // Deletes the listed stock records, all of them or none: a record deleted or changed since the
+    // list showed it throws db::RecordConflict naming it (with what it holds now). The number
+    // deleted.
+    int deleteRecords(const QList<ListedRecord>& records);
+    // Deletes every stock record of a part code, in every colour and warehouse, when every one in
+    // stock is listed (listed: the list's records of that code) and still holds what the list
+    // showed; records marked deleted, kept for the books, go with them. A listed record deleted or
+    // changed since throws db::RecordConflict, a record in stock the list does not show
+    // UnlistedRecord; either names the record and nothing is deleted. The number deleted.
+    int deletePart(const QString& code, const QList<ListedRecord>& listed);
     // Gives the blanks of records from before that column a quantity of 0.
     void fillMissingBlanks();
 

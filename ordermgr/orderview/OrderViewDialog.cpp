@@ -1132,18 +1132,32 @@ void OrderViewDialog::ClearFinishedClick() {
 }
 
 void OrderViewDialog::clearWithheld(bool finished) {
+    const int row = linesGrid_->currentRow();
+    const QString code = row >= 1 && row < rows_.size() ? linesGrid_->cell(Code, row).trimmed() : QString();
+    // What is cleared is the withheld quantity the row shows: a row whose stock was not read yet
+    // shows it before the question.
+    if (!code.isEmpty() && !rows_[row].stockLoaded) {
+        readStock(row);
+        ShowStockCells(row);
+    }
     const QString question = finished ? QStringLiteral("是否清空成品的预扣值，该操作不会影响实际的库存.")
                                       : QStringLiteral("是否清空毛胚的预扣值，该操作不会影响实际的库存.");
     if (ui::question(question, Caption, ui::Buttons::YesNo, ui::Icon::Question, this) != ui::Button::Yes)
         return;
-    const int row = linesGrid_->currentRow();
-    const QString code = row >= 1 ? linesGrid_->cell(Code, row).trimmed() : QString();
     if (code.isEmpty())
         return;
     try {
-        stock::PartsStock(data_.IBDatabase3ord).clearWithheld(code, linesGrid_->cell(Colour, row), finished);
+        stock::PartsStock(data_.IBDatabase3ord)
+            .clearWithheld(code, linesGrid_->cell(Colour, row), finished,
+                           finished ? rows_[row].beiyong6 : rows_[row].beiyong5);
     } catch (const stock::RecordBusy& busy) {
         ui::warning(busy.message(), Caption, this);
+        return;
+    } catch (const db::RecordConflict& conflict) {
+        // The row shows what is stored now, for the user to decide on.
+        ui::warning(conflict.message() + QStringLiteral("本次没有清除任何预扣值。"), Caption, this);
+        readStock(row);
+        ShowStockCells(row);
         return;
     }
     if (finished) {

@@ -25,6 +25,7 @@
 #include "Launcher.h"
 #include "RecordColumns.h"
 #include "RecordConflictPrompt.h"
+#include "RecordConflict.h"
 #include "StockUnit.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
@@ -48,6 +49,7 @@
 #include "picture/suppliers/ShortageStore.h"
 #include "picture/suppliers/SuppliersPage.h"
 #include "picture/warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehouseStore.h"
 
 namespace picture {
 
@@ -509,17 +511,23 @@ void MainWindowCommands::registerOwnRoutines() {
     });
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteAll, [this] {
         grid::DataGrid* stock = gridOf(workarea::Warehouse, 2);
-        const QStringList ids = listColumn(stock, QStringLiteral("id"));
-        if (ids.isEmpty() ||
+        db::Dataset* list = stock ? stock->dataset() : nullptr;
+        if (!list || !list->isOpen() || list->rowCount() == 0 ||
             !askTwice(QStringLiteral("您要删除列表中的全部库存记录？该操作是不可逆转的，请慎重选择")))
             return false;
-        QList<qint64> keys;
-        for (const QString& id : ids)
-            keys << id.toLongLong();
+        // The records as the list shows them when the command starts.
+        QList<stock::ListedRecord> records;
+        for (int row = 0; row < list->rowCount(); ++row)
+            records << WarehouseStore::listedRecord(*list, row);
         try {
-            GenericDeletes(form_.data->IBDatabase1).deleteStockRecords(keys);
+            GenericDeletes(form_.data->IBDatabase1).deleteStockRecords(records);
         } catch (const stock::RecordBusy& busy) {
             notice(busy.message());
+            return false;
+        } catch (const db::RecordConflict& conflict) {
+            ui::warning(conflict.message() + QStringLiteral("本次删除没有删除任何数据。"),
+                        QStringLiteral("提示"));
+            showPageAgain(activationCodeOf(Page::Warehouse));
             return false;
         }
         stock->dataset()->close();

@@ -14,8 +14,8 @@ bool GenericDeletes::markStockRecordDeleted(int id) {
     return stock::PartsStock(main_).markDeleted(id);
 }
 
-int GenericDeletes::deleteStockRecords(const QList<qint64>& ids) {
-    return stock::PartsStock(main_).deleteRecords(ids);
+int GenericDeletes::deleteStockRecords(const QList<stock::ListedRecord>& records) {
+    return stock::PartsStock(main_).deleteRecords(records);
 }
 
 int GenericDeletes::deleteSuppliers(const QList<SupplierRecord>& shown) {

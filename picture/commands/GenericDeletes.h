@@ -10,6 +10,9 @@
 namespace db {
 class Attachment;
 }
+namespace stock {
+struct ListedRecord;
+}
 
 namespace picture {
 
@@ -25,8 +28,9 @@ public:
     // amount by the record's value. A record already marked is left alone (false), so a second
     // delete never lowers the amount again.
     bool markStockRecordDeleted(int id);
-    // Deletes the stock records by id; the number deleted.
-    int deleteStockRecords(const QList<qint64>& ids);
+    // Deletes the listed stock records while each is stored as listed (all or none; see
+    // stock::PartsStock::deleteRecords); the number deleted.
+    int deleteStockRecords(const QList<stock::ListedRecord>& records);
     // The suppliers and shortage rows as the lists showed them, each deleted only while it still
     // holds what was shown; one changed or deleted elsewhere: db::RecordConflict, nothing deleted.
     int deleteSuppliers(const QList<SupplierRecord>& shown);

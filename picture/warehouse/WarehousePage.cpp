@@ -25,6 +25,7 @@
 #include "InputLimitValidator.h"
 #include "Launcher.h"
 #include "PasswordHash.h"
+#include "RecordConflict.h"
 #include "ReportModuleEntries.h"
 #include "ReportRequest.h"
 #include "StockUnit.h"
@@ -448,6 +449,16 @@ bool WarehousePage::deleteCurrentStock() {
         store_->deletePartStock(store_->stockList.fieldText(QStringLiteral("pjbh")));
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
+        return false;
+    } catch (const db::RecordConflict& conflict) {
+        // The list is read again, so that what is stored now is what the user decides on.
+        ui::warning(conflict.message() + QStringLiteral("本次删除没有删除任何数据。"),
+                    QStringLiteral("提示"));
+        reopenStockList();
+        return false;
+    } catch (const stock::UnlistedRecord& unlisted) {
+        ui::warning(unlisted.message(), QStringLiteral("提示"));
+        reopenStockList();
         return false;
     }
     reopenStockList();

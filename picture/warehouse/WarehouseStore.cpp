@@ -71,7 +71,20 @@ void WarehouseStore::reopen() {
 }
 
 int WarehouseStore::deletePartStock(const QString& code) {
-    return stock::PartsStock(transaction_.attachment()).deletePart(code);
+    QList<stock::ListedRecord> listed;
+    if (stockList.isOpen())
+        for (int row = 0; row < stockList.rowCount(); ++row)
+            if (stockList.value(row, QStringLiteral("pjbh")).toString().trimmed() == code.trimmed())
+                listed.append(listedRecord(stockList, row));
+    return stock::PartsStock(transaction_.attachment()).deletePart(code, listed);
+}
+
+stock::ListedRecord WarehouseStore::listedRecord(const db::Dataset& list, int row) {
+    stock::ListedRecord record;
+    record.id = list.value(row, QStringLiteral("id")).toLongLong();
+    for (const QString& column : stock::listedColumns())
+        record.values.insert(column, list.value(row, column));
+    return record;
 }
 
 QString WarehouseStore::stockAlertSql(AlertLimit limit) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Dataset.h"
+#include "PartsStock.h"
 
 namespace db {
 class Transaction;
@@ -34,9 +35,13 @@ public:
     // The list again with its current statement; nothing when it is closed.
     void reopen();
 
-    // Removes every stock record of the part code, in every colour and warehouse; the number
-    // of records removed.
+    // Removes every stock record of the part code, in every colour and warehouse, when the stock
+    // list shows each one in stock as it is stored (stock::PartsStock::deletePart); the number of
+    // records removed.
     int deletePartStock(const QString& code);
+
+    // The record of a row of a stock list as it shows it, for a delete to compare.
+    static stock::ListedRecord listedRecord(const db::Dataset& list, int row);
 
     // The stock alerts: the records at or below a part's safety stock (aqcl) or reorder point
     // (bhd), each record paired with its own part only.

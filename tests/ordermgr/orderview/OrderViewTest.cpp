@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../ModuleRights.h"
+#include "../OtherConnection.h"
 #include "../core/OrdersOffice.h"
 #include "Gbk.h"
 #include "PictureCache.h"
@@ -344,6 +345,34 @@ TEST_F(OrderView, ClearingAndWithdrawingReservations) {
     form->ClearClick();
     EXPECT_EQ(grid().cell(Code, 1), "");
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O5'"), 1) << "清空 deletes nothing";
+}
+
+// 清除成品预扣 clears what the row shows: withheld more on another workstation since, nothing is
+// cleared, the record is named with what it withholds now and the row shows it; cleared again
+// from there, it goes.
+TEST_F(OrderView, ClearingReservationsWithheldElsewhereSinceClearsNothing) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O7', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('O7', 'AA1', '古青', 8)");
+    o.exec("update ljckb set beiyong6 = 8 where pjbh = 'AA1' and blgdd = '古青'");
+    loadOrder("O7");
+    EXPECT_EQ(grid().cell(FinishedFree, 1), "92");
+    OtherConnection other(o.office.mainParams());
+    other.exec("update ljckb set beiyong6 = 12 where pjbh = 'AA1' and blgdd = '古青'");
+
+    grid().selectCell(Quantity, 1);
+    responder.onMessage("是否清空成品的预扣值", ui::Button::Yes);
+    responder
+        .onMessage("库存记录 AA1（古青）（现预扣成品 12） 已被其他工作站修改。本次没有清除任何预扣值。",
+                   ui::Button::Ok)
+        .once();
+    form->ClearFinishedClick();
+    EXPECT_TRUE(responder.wasShown("现预扣成品 12"));
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 12.0));
+    EXPECT_EQ(grid().cell(FinishedFree, 1), "88") << "the row reads the record again";
+
+    form->ClearFinishedClick();
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 0.0));
+    EXPECT_EQ(grid().cell(FinishedFree, 1), "100");
 }
 
 // With 库存模具延迟 the load leaves the stock cells empty; selecting the row fills them.

@@ -9,17 +9,20 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Attachment.h"
 #include "DataGrid.h"
 #include "OfficeInfIni.h"
 #include "Recorder.h"
 #include "Responder.h"
+#include "Statement.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/materials/PartsPage.h"
@@ -110,6 +113,40 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
     EXPECT_EQ(count("select count(*) from ljckb"), 1) << "the row the list did not show stays";
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='B'"), 1);
     EXPECT_FALSE(list.isOpen());
+}
+
+// 删除全部 deletes the stock records as the list shows them: one issued from on another
+// workstation since stops the whole delete, named with what it holds now.
+TEST_F(MainWindowCommandsTest, StockDeleteAllRefusesARecordChangedSinceListed) {
+    CatalogueDataModule& data = *form->data;
+    for (const char* sql : {"insert into ljckb(pjbh,shul,zong,ztai) values('A',30,30,'入库')",
+                            "insert into ljckb(pjbh,shul,zong,ztai) values('B',5,5,'入库')"})
+        testsql::exec(data.IBTransaction1, QString::fromUtf8(sql));
+    grid::DataGrid& stock = *form->warehousePage()->findChild<grid::DataGrid*>("DBGridEh12");
+    db::Dataset& list = form->warehousePage()->stockList();
+    list.setSql("select * from ljckb order by id");
+    stock.setDataset(&list);
+    list.open();
+    enter(11, 2);
+    rights->partsWrite = true;
+
+    db::Attachment other;
+    other.open(office.mainParams());
+    db::Transaction issue(other);
+    db::Statement issued(issue, "update ljckb set shul=20, zong=20 where pjbh='B'");
+    issued.execute();
+    issue.commit();
+
+    responder.onMessage("全部库存记录", ui::Button::Yes).onMessage("再次提醒您", ui::Button::Yes);
+    responder
+        .onMessage("库存记录 B（库存 20，毛胚 0，预扣毛胚 0，预扣成品 0） "
+                   "已被其他工作站修改。本次删除没有删除任何数据。",
+                   ui::Button::Ok)
+        .once();
+    commands->deleteAll();
+    EXPECT_TRUE(responder.wasShown("已被其他工作站修改。"));
+    EXPECT_EQ(count("select count(*) from ljckb"), 2);
+    EXPECT_FALSE(notices.contains("删除完毕。"));
 }
 
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {

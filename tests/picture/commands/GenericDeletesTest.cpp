@@ -4,13 +4,16 @@
 #include <functional>
 
 #include "Attachment.h"
+#include "Dataset.h"
 #include "DbError.h"
 #include "RecordColumns.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "picture/commands/GenericDeletes.h"
 #include "picture/suppliers/SupplierStore.h"
+#include "picture/warehouse/WarehouseStore.h"
 
 using namespace picture;
 
@@ -107,12 +110,20 @@ TEST_F(GenericDeletesTest, DeleteAllRemovesExactlyTheListedKeysAndCountsThem) {
         const char* query;
         QString left;
     };
+    // The records as a stock list shows them.
+    QList<stock::ListedRecord> listedAC;
+    {
+        db::Transaction t(main);
+        db::Dataset list(t);
+        list.setSql(QStringLiteral("select * from ljckb where id in (%1,%2) order by id").arg(a).arg(c));
+        list.open();
+        for (int row = 0; row < list.rowCount(); ++row)
+            listedAC << WarehouseStore::listedRecord(list, row);
+        t.commit();
+    }
     const Case cases[] = {
-        {"stock",
-         [&] {
-             return deletes.deleteStockRecords({a, c, c + 100});
-         },
-         2, "select pjbh from ljckb order by pjbh", "B"},
+        {"stock", [&] { return deletes.deleteStockRecords(listedAC); }, 2,
+         "select pjbh from ljckb order by pjbh", "B"},
         {"suppliers",
          [&] {
              return deletes.deleteSuppliers(listedSuppliers({"G' or 1=1", "G2"}));

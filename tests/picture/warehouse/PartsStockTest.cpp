@@ -7,6 +7,7 @@
 
 #include "Attachment.h"
 #include "PartsStock.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "StockSql.h"
 #include "StockUnit.h"
@@ -78,6 +79,8 @@ protected:
         return header;
     }
 
+    stock::ListedRecord listed(qint64 id) { return stocksql::listed(database, id); }
+
     TestOffice office;
     db::Attachment database;
     db::Attachment other; // the other workstation
@@ -108,12 +111,12 @@ TEST_F(PartsStockTest, CommandsOnARecordAnotherWorkstationHoldsWriteNothingAndNa
          [](stock::PartsStock& s) {
              s.withhold({{"P2", "", 1, 0}, {"P1", "", 0, 1}});
          }},
-        {"clearing withheld parts", [](stock::PartsStock& s) { s.clearWithheld("P1", "", true); }},
+        {"clearing withheld parts", [](stock::PartsStock& s) { s.clearWithheld("P1", "", true, 3); }},
         {"marking deleted", [](stock::PartsStock& s) { s.markDeleted(1); }},
-        {"deleting the part", [](stock::PartsStock& s) { s.deletePart("P1"); }},
+        {"deleting the part", [&](stock::PartsStock& s) { s.deletePart("P1", {listed(1)}); }},
         {"deleting records",
-         [](stock::PartsStock& s) {
-             s.deleteRecords({2, 1});
+         [&](stock::PartsStock& s) {
+             s.deleteRecords({listed(2), listed(1)});
          }},
     };
     for (const Case& c : cases) {
@@ -215,6 +218,82 @@ TEST_F(PartsStockTest, ARecordMarkedDeletedTakesNoStock) {
     EXPECT_TRUE(owner.convertWithheld({{shownP1, "1"}}).has_value());
     EXPECT_EQ(marked(), before);
     EXPECT_EQ(stocksql::scalar(database, "select count(*) from ckckb")->toInt(), 0);
+}
+
+// The deletes and the clearing of withheld quantities act on what a list or a row showed: when
+// another workstation changed, deleted or added a record of it since, the command deletes or
+// clears nothing and names the record with what it holds now.
+TEST_F(PartsStockTest, DeletesAndClearingRefuseWhatChangedSinceShown) {
+    using Listed = const stock::ListedRecord&;
+    struct Case {
+        const char* name;
+        const char* otherWorkstation;
+        std::function<void(stock::PartsStock&, Listed p1, Listed p2)> command;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"clearing withheld parts withheld more since",
+         "update ljckb set beiyong6=5 where id=1",
+         [](stock::PartsStock& s, Listed, Listed) { s.clearWithheld("P1", "", true, 3); },
+         {"库存记录 P1（现预扣成品 5） 已被其他工作站修改。"}},
+        {"clearing withheld blanks of a record deleted since",
+         "delete from ljckb where id=1",
+         [](stock::PartsStock& s, Listed, Listed) { s.clearWithheld("P1", "", false, 1); },
+         {"库存记录 P1 已被其他工作站删除。"}},
+        {"deleting records, one issued from since",
+         "update ljckb set shul=6, zong=12 where id=1",
+         [](stock::PartsStock& s, Listed p1, Listed p2) {
+             s.deleteRecords({p2, p1});
+         },
+         {"库存记录 P1（库存 6，毛胚 4，预扣毛胚 1，预扣成品 3） 已被其他工作站修改。"}},
+        {"deleting records, one deleted since",
+         "delete from ljckb where id=1",
+         [](stock::PartsStock& s, Listed p1, Listed p2) {
+             s.deleteRecords({p2, p1});
+         },
+         {"库存记录 P1 已被其他工作站删除。"}},
+        {"deleting records, one marked deleted since",
+         "update ljckb set ztai='出库', ckbz='删除' where id=1",
+         [](stock::PartsStock& s, Listed p1, Listed p2) {
+             s.deleteRecords({p2, p1});
+         },
+         {"库存记录 P1（已删除出库）"}},
+        {"deleting the part, its record reserved from since",
+         "update ljckb set beiyong5=2 where id=1",
+         [](stock::PartsStock& s, Listed p1, Listed) { s.deletePart("P1", {p1}); },
+         {"预扣毛胚 2，预扣成品 3） 已被其他工作站修改。"}},
+        {"deleting the part, a colour received since",
+         "insert into ljckb(id,pjbh,BLGDD,shul,mpSHUL,ztai) values(3,'P1','红',7,0,'在库')",
+         [](stock::PartsStock& s, Listed p1, Listed) { s.deletePart("P1", {p1}); },
+         {"库存记录 P1（红）（库存 7，", "不在列表中，没有删除任何记录。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        const stock::ListedRecord p1 = listed(1), p2 = listed(2);
+        exec(other, QString::fromUtf8(c.otherWorkstation));
+        const QString before = stockSnapshot(database);
+        QString message;
+        try {
+            c.command(owner, p1, p2);
+        } catch (const db::RecordConflict& conflict) {
+            message = conflict.message();
+        } catch (const stock::UnlistedRecord& unlisted) {
+            message = unlisted.message();
+        }
+        for (const QString& part : c.said)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        EXPECT_EQ(stockSnapshot(database), before);
+    }
+}
+
+// A part's records marked deleted (never listed) go with the listed ones; clearing a record that
+// never existed, with nothing shown withheld, is no conflict.
+TEST_F(PartsStockTest, DeletingAPartTakesItsMarkedRecordsAlong) {
+    exec(database, "insert into ljckb(id,pjbh,BLGDD,shul,ztai,ckbz) values(3,'P1','红',2,'出库','删除')");
+    EXPECT_EQ(owner.deletePart("P1", {listed(1)}), 2);
+    EXPECT_EQ(stocksql::scalar(database, "select list(id) from ljckb")->toString(), "2");
+    EXPECT_NO_THROW(owner.clearWithheld("P1", "", true, 0));
 }
 
 } // namespace

@@ -191,6 +191,59 @@ TEST_F(StockListTest, DeleteCurrentRemovesEveryColourOfThePartOnlyWithTheRightAn
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
+// 删除 of a part acts on the records the list shows: one changed on another workstation since, or
+// one in stock the list leaves out, stops it with the record named; nothing is deleted and the
+// list is read again.
+TEST_F(StockListTest, DeleteCurrentRefusesRecordsChangedSinceOrNotListed) {
+    const QDate today = QDate::currentDate();
+    rights.kxie = true;
+    db::Attachment other;
+    other.open(office.mainParams());
+    struct Case {
+        const char* what;
+        const char* otherWorkstation; // run after the list was shown
+        const char* said;
+    };
+    const Case cases[] = {
+        {"received into elsewhere", "update ljckb set shul=shul+5 where pjbh='P1' and BLGDD='蓝'",
+         "库存记录 P1（蓝）（库存 7，毛胚 0，预扣毛胚 0，预扣成品 0） "
+         "已被其他工作站修改。本次删除没有删除任何数据。"},
+        {"a colour received on another day", nullptr,
+         "库存记录 P1（白）（库存 2，毛胚 0，预扣毛胚 0，预扣成品 0）不在列表中，没有删除任何记录。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from ljckb");
+        stock("P1", QStringLiteral("红"), 2, today, "甲");
+        stock("P1", QStringLiteral("蓝"), 2, today, "甲");
+        stock("P1", QStringLiteral("白"), 2, c.otherWorkstation ? today : today.addDays(-3), "甲");
+        exec("update ljckb set mpSHUL=0, beiyong5=0, beiyong6=0");
+        control<QCheckBox>(page, "CheckBox17")->setChecked(false);
+        page.ActivateWarehousePage();
+        ASSERT_TRUE(page.stockList().locate("pjbh", "P1"));
+        if (c.otherWorkstation) {
+            db::Transaction transaction(other);
+            db::Statement change(transaction, QString::fromUtf8(c.otherWorkstation));
+            change.execute();
+            transaction.commit();
+        }
+
+        responder.onMessage(QStringLiteral("是否删除当前？"), ui::Button::Yes);
+        responder.onMessage(QString::fromUtf8(c.said), ui::Button::Ok).once();
+        EXPECT_FALSE(page.deleteCurrentStock());
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(c.said)));
+        EXPECT_EQ(count("select count(*) from ljckb where pjbh='P1'"), 3);
+        if (c.otherWorkstation) {
+            EXPECT_EQ(count("select sum(shul) from ljckb where pjbh='P1'"), 11);
+            double listed = 0;
+            for (int row = 0; row < page.stockList().rowCount(); ++row)
+                listed += page.stockList().value(row, "shul").toDouble();
+            EXPECT_EQ(listed, 11) << "the list is read again";
+        }
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
 // Three parts with their own limits, five stock records: only the records at or below their own
 // part's limit are listed, each once with its part; the parts list's alerts list the same pairs.
 TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {

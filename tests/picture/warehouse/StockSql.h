@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Attachment.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -35,6 +36,22 @@ inline void exec(db::Attachment& database, const QString& sql, const QVariantMap
         statement.setParam(it.key(), it.value());
     statement.execute();
     transaction.commit();
+}
+
+// Stock record id as a list would show it now: the values a delete compares.
+inline stock::ListedRecord listed(db::Attachment& database, qint64 id) {
+    db::Transaction transaction(database, db::Transaction::Mode::ReadOnly);
+    db::Statement statement(transaction, "select * from ljckb where id=:id");
+    statement.setParam("id", id);
+    statement.execute();
+    stock::ListedRecord record;
+    record.id = id;
+    if (statement.next())
+        for (const QString& column : stock::listedColumns())
+            record.values.insert(column, statement.value(column));
+    statement.close();
+    transaction.commit();
+    return record;
 }
 
 } // namespace stocksql
