@@ -650,8 +650,7 @@ int PartsStock::deletePart(const QString& code, const QList<ListedRecord>& liste
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             if (!listedIds.contains(it.key()) && !isMarkedDeleted(it.value()))
                 throw UnlistedRecord(storedName(it.value()) +
-                                     QStringLiteral("不在列表中，没有删除任何记录。"
-                                                    "请在列表中显示该配件的全部库存记录后再删除。"));
+                                     QStringLiteral("是确认删除之后其他工作站记入的，没有删除任何记录。"));
 
         db::Statement remove(unit.transaction,
                              QStringLiteral("delete from ljckb where pjbh=:code and id=:id"));
@@ -663,6 +662,24 @@ int PartsStock::deletePart(const QString& code, const QList<ListedRecord>& liste
         }
         return deleted;
     });
+}
+
+QList<ListedRecord> PartsStock::recordsOf(const QString& code) {
+    db::Transaction transaction(database_);
+    db::Statement read(transaction, QStringLiteral("select id,") + listedColumns().join(',') +
+                                        QStringLiteral(" from ljckb where pjbh=:code order by id"));
+    read.setParam(QStringLiteral("code"), code);
+    read.execute();
+    QList<ListedRecord> records;
+    while (read.next()) {
+        ListedRecord record;
+        record.id = read.value(0).toLongLong();
+        record.values = storedValues(read);
+        records.append(record);
+    }
+    read.close();
+    transaction.commit();
+    return records;
 }
 
 void PartsStock::fillMissingBlanks() {

@@ -147,7 +147,7 @@ struct ListedRecord {
 // delete mark change.
 const QStringList& listedColumns();
 
-// A delete of a part's stock records that met one in stock the list does not show; nothing was
+// A delete of a part's stock records that met one in stock the user was not shown; nothing was
 // deleted.
 class UnlistedRecord : public std::runtime_error {
 public:
@@ -216,11 +216,15 @@ public:
     // deleted.
     int deleteRecords(const QList<ListedRecord>& records);
     // Deletes every stock record of a part code, in every colour and warehouse, when every one in
-    // stock is listed (listed: the list's records of that code) and still holds what the list
-    // showed; records marked deleted, kept for the books, go with them. A listed record deleted or
-    // changed since throws db::RecordConflict, a record in stock the list does not show
-    // UnlistedRecord; either names the record and nothing is deleted. The number deleted.
+    // stock is among those shown (the list's records of that code as listed, and the others as
+    // read when the user was asked: recordsOf) and still holds what was shown; records marked
+    // deleted, kept for the books, go with them. A record shown deleted or changed since throws
+    // db::RecordConflict, a record in stock not shown (received elsewhere since) UnlistedRecord;
+    // either names the record and nothing is deleted. The number deleted.
     int deletePart(const QString& code, const QList<ListedRecord>& listed);
+    // Every stored record of the code, as deletePart compares it: what the user confirms the delete
+    // of besides the records the list shows.
+    QList<ListedRecord> recordsOf(const QString& code);
     // Gives the blanks of records from before that column a quantity of 0.
     void fillMissingBlanks();
 

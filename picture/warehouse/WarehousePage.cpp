@@ -443,10 +443,13 @@ bool WarehousePage::deleteCurrentStock() {
     if (!store_ || !store_->stockList.isOpen() || store_->stockList.currentRow() < 0 ||
         store_->stockList.fieldIndex(QStringLiteral("pjbh")) < 0)
         return false;
+    const QString code = store_->stockList.fieldText(QStringLiteral("pjbh"));
+    // What the user decides on: the records listed as listed, the part's others as stored now.
+    const QList<stock::ListedRecord> shown = store_->partStockToDelete(code);
     if (!ui::askYesNo(QStringLiteral("是否删除当前？"), QStringLiteral("提示")))
         return false;
     try {
-        store_->deletePartStock(store_->stockList.fieldText(QStringLiteral("pjbh")));
+        store_->deletePartStock(code, shown);
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
         return false;

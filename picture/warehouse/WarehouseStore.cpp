@@ -1,5 +1,7 @@
 #include "picture/warehouse/WarehouseStore.h"
 
+#include <QSet>
+
 #include "PartsStock.h"
 #include "ReportRequest.h"
 #include "Statement.h"
@@ -70,13 +72,23 @@ void WarehouseStore::reopen() {
         stockList.refresh();
 }
 
-int WarehouseStore::deletePartStock(const QString& code) {
-    QList<stock::ListedRecord> listed;
+QList<stock::ListedRecord> WarehouseStore::partStockToDelete(const QString& code) {
+    QList<stock::ListedRecord> shown;
+    QSet<qint64> listed;
     if (stockList.isOpen())
         for (int row = 0; row < stockList.rowCount(); ++row)
-            if (stockList.value(row, QStringLiteral("pjbh")).toString().trimmed() == code.trimmed())
-                listed.append(listedRecord(stockList, row));
-    return stock::PartsStock(transaction_.attachment()).deletePart(code, listed);
+            if (stockList.value(row, QStringLiteral("pjbh")).toString().trimmed() == code.trimmed()) {
+                shown.append(listedRecord(stockList, row));
+                listed.insert(shown.last().id);
+            }
+    for (const stock::ListedRecord& stored : stock::PartsStock(transaction_.attachment()).recordsOf(code))
+        if (!listed.contains(stored.id))
+            shown.append(stored);
+    return shown;
+}
+
+int WarehouseStore::deletePartStock(const QString& code, const QList<stock::ListedRecord>& shown) {
+    return stock::PartsStock(transaction_.attachment()).deletePart(code, shown);
 }
 
 stock::ListedRecord WarehouseStore::listedRecord(const db::Dataset& list, int row) {

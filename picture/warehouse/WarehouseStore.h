@@ -35,10 +35,14 @@ public:
     // The list again with its current statement; nothing when it is closed.
     void reopen();
 
-    // Removes every stock record of the part code, in every colour and warehouse, when the stock
-    // list shows each one in stock as it is stored (stock::PartsStock::deletePart); the number of
-    // records removed.
-    int deletePartStock(const QString& code);
+    // The stock records of the part code a delete of it removes, as the user decides on it: those
+    // the stock list shows as it shows them, and the others, in every colour and warehouse, as
+    // stored now.
+    QList<stock::ListedRecord> partStockToDelete(const QString& code);
+    // Removes every stock record of the part code, in every colour and warehouse, while each is
+    // stored as shown (partStockToDelete; stock::PartsStock::deletePart); the number of records
+    // removed.
+    int deletePartStock(const QString& code, const QList<stock::ListedRecord>& shown);
 
     // The record of a row of a stock list as it shows it, for a delete to compare.
     static stock::ListedRecord listedRecord(const db::Dataset& list, int row);

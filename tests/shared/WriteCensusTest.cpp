@@ -259,7 +259,7 @@ const Row Census[] = {
     {"shared/PartsStock.cpp", "update ljckb set ztai='出库',ckb", Guard::LockedState, "the WHERE holds the state expected"},
     {"shared/PartsStock.cpp", "update gysbiao set wfk= wfk -", Guard::LockedState, "lowered in place, only after the record's delete mark moved from the state expected"},
     {"shared/PartsStock.cpp", "delete from ljckb where id= :p", Guard::LockedState, "each listed record read with lock in the deleting unit and compared with the values the list showed"},
-    {"shared/PartsStock.cpp", "delete from ljckb where pjbh=:", Guard::LockedState, "by key, after every record of the code read with lock in the unit: each in stock listed as the list showed it"},
+    {"shared/PartsStock.cpp", "delete from ljckb where pjbh=:", Guard::LockedState, "by key, after every record of the code read with lock in the unit: each in stock as the user was shown it when asked (listed, or read then), none received since"},
     {"shared/PartsStock.cpp", "update ljckb set mpshul=0 wher", Guard::LockedState, "the WHERE holds the state it mends"},
     {"shared/SlipCounter.cpp", "update slipcounter set lastno", Guard::LockedState, "the counter raised in place, the new value returned"},
     {"shared/SlipCounter.cpp", "insert into slipcounter (slipk", Guard::KeyRefused, "a counter made first by another copy is refused and raised"},

@@ -262,10 +262,10 @@ TEST_F(PartsStockTest, DeletesAndClearingRefuseWhatChangedSinceShown) {
          "update ljckb set beiyong5=2 where id=1",
          [](stock::PartsStock& s, Listed p1, Listed) { s.deletePart("P1", {p1}); },
          {"预扣毛胚 2，预扣成品 3） 已被其他工作站修改。"}},
-        {"deleting the part, a colour received since",
+        {"deleting the part, a colour received since it was asked",
          "insert into ljckb(id,pjbh,BLGDD,shul,mpSHUL,ztai) values(3,'P1','红',7,0,'在库')",
          [](stock::PartsStock& s, Listed p1, Listed) { s.deletePart("P1", {p1}); },
-         {"库存记录 P1（红）（库存 7，", "不在列表中，没有删除任何记录。"}},
+         {"库存记录 P1（红）（库存 7，", "是确认删除之后其他工作站记入的，没有删除任何记录。"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,10 +191,10 @@ TEST_F(StockListTest, DeleteCurrentRemovesEveryColourOfThePartOnlyWithTheRightAn
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
-// 删除 of a part acts on the records the list shows: one changed on another workstation since, or
-// one in stock the list leaves out, stops it with the record named; nothing is deleted and the
-// list is read again.
-TEST_F(StockListTest, DeleteCurrentRefusesRecordsChangedSinceOrNotListed) {
+// 删除 of a part removes its records in every colour and warehouse, those the list leaves out
+// too; one changed on another workstation since the list showed it stops it with the record
+// named, nothing is deleted and the list is read again.
+TEST_F(StockListTest, DeleteCurrentRefusesRecordsChangedSinceAndTakesThoseNotListed) {
     const QDate today = QDate::currentDate();
     rights.kxie = true;
     db::Attachment other;
@@ -208,8 +208,6 @@ TEST_F(StockListTest, DeleteCurrentRefusesRecordsChangedSinceOrNotListed) {
         {"received into elsewhere", "update ljckb set shul=shul+5 where pjbh='P1' and BLGDD='蓝'",
          "库存记录 P1（蓝）（库存 7，毛胚 0，预扣毛胚 0，预扣成品 0） "
          "已被其他工作站修改。本次删除没有删除任何数据。"},
-        {"a colour received on another day", nullptr,
-         "库存记录 P1（白）（库存 2，毛胚 0，预扣毛胚 0，预扣成品 0）不在列表中，没有删除任何记录。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +239,17 @@ TEST_F(StockListTest, DeleteCurrentRefusesRecordsChangedSinceOrNotListed) {
             EXPECT_EQ(listed, 11) << "the list is read again";
         }
     }
+
+    // A colour received on another day is not listed; the delete takes it with the others.
+    exec("delete from ljckb");
+    stock("P1", QStringLiteral("红"), 2, today, "甲");
+    stock("P1", QStringLiteral("白"), 2, today.addDays(-3), "乙");
+    exec("update ljckb set mpSHUL=0, beiyong5=0, beiyong6=0");
+    page.ActivateWarehousePage();
+    ASSERT_TRUE(page.stockList().locate("pjbh", "P1"));
+    ASSERT_EQ(page.stockList().rowCount(), 1);
+    EXPECT_TRUE(page.deleteCurrentStock());
+    EXPECT_EQ(count("select count(*) from ljckb where pjbh='P1'"), 0);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
