@@ -274,10 +274,13 @@ bool SettingsSheet::switchFlag(int number, bool on) {
     userprompts::BusyWhile hourglass(prompts_);
     try {
         // The flag clicked is the one setting written: another workstation's other flags stay.
+        // The box showed the other state before the click: the stored flag must still be that one.
         SettingsTable(data_.IBTransaction3)
-            .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
-                   on ? QStringLiteral("是") : QStringLiteral("否"), number,
-                   QStringLiteral("设置 %1").arg(number));
+            .write(
+                QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
+                on ? QStringLiteral("是") : QStringLiteral("否"), number,
+                [on](const SystemSettings::Row& stored) { return SystemSettings::isYes(stored.flag) != on; },
+                QStringLiteral("设置 %1").arg(number));
     } catch (const db::RecordConflict& conflict) {
         userprompts::answerRecordConflict(prompts_, conflict);
         return false;
