@@ -438,6 +438,23 @@ TEST_F(UsersPageTest, RightsFromAStaleGridWriteNothing) {
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
+// A listed name typed rather than chosen, then deleted on another workstation: the delete names
+// the user as deleted elsewhere (not "删除失败！") and the list drops it.
+TEST_F(UsersPageTest, ATypedNameDeletedElsewhereIsNamed) {
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "删除"});
+    ASSERT_EQ(users->findItems("甲", Qt::MatchExactly).size(), 1);
+    OtherConnection(office.office.mainParams()).exec("delete from musertable where userid = '甲'");
+    type(name, "甲");
+    responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
+    responder.onMessage("用户 甲 已被其他工作站删除。", ui::Button::Ok).once();
+    click("Button4");
+    EXPECT_TRUE(responder.wasShown("用户 甲 已被其他工作站删除。"));
+    EXPECT_TRUE(users->findItems("甲", Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 // A name the list did not show, added meanwhile on another workstation (the same letters or
 // another case of them): the add writes nothing, names the user and lists it; no notice is sent.
 TEST_F(UsersPageTest, ANameAddedElsewhereMeanwhileIsRefusedByName) {
