@@ -204,6 +204,21 @@ TEST_F(SettingsPageTest, FlagBoxesWriteTheirRows) {
     EXPECT_TRUE(office.data.settings().TransferApprovalRequired);
 }
 
+// A flag switched on another workstation after this copy read it: the click writes nothing, says
+// so, and read again the box shows the flag as stored.
+TEST_F(SettingsPageTest, AFlagSwitchedElsewhereIsReadAgain) {
+    openAs({"浏览", "修改"});
+    ASSERT_FALSE(control<QCheckBox>("CheckBox1")->isChecked());
+    OtherConnection(office.office.mainParams())
+        .exec("update rcinfo set rcflag = '是', rctext = '审核' where rckey = 'main' and rcinteger = 1111");
+    responder.onMessage("设置 1111 已被其他工作站修改。", ui::Button::Yes).once();
+    click("CheckBox1");
+    EXPECT_TRUE(responder.wasShown("设置 1111 已被其他工作站修改。"));
+    EXPECT_EQ(rc("main", 1111, "rctext"), "审核");
+    EXPECT_TRUE(control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(office.data.settings().TransferApprovalRequired);
+}
+
 // Process names: 18 GBK bytes pass and 19 do not, a name differing only in case is there already,
 // the built-in stages ask twice, Label11 explains the chosen process.
 TEST_F(SettingsPageTest, ProcessesAddedAndDeleted) {
