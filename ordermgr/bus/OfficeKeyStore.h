@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Transaction;
@@ -22,8 +23,14 @@ public:
     // both end with the one stored first). Raises db::Error when the database fails.
     QByteArray key(const QString& name);
 
+    // Makes the key in place of the row's text as read (nullopt: no row yet) and commits it. It is
+    // written only while the row still holds that text: when another copy stored a key meanwhile,
+    // that key is read again and returned. Raises db::Error when the database fails.
+    QByteArray make(const QString& name, const std::optional<QString>& stored);
+
 private:
-    QByteArray read(const QString& name);
+    std::optional<QString> readText(const QString& name);
+    static QByteArray decoded(const std::optional<QString>& text);
 
     db::Transaction& transaction_;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
+
+#include "ordermgr/core/SystemSettings.h"
 
 namespace db {
 class Transaction;
@@ -14,11 +18,21 @@ class SettingsTable {
 public:
     explicit SettingsTable(db::Transaction& transaction) : transaction_(transaction) {}
 
+    // Whether the stored row (its number, text and flag, trailing blanks removed) is the one the
+    // caller showed.
+    using AsShown = std::function<bool(const SystemSettings::Row& stored)>;
+
     // Writes the row's text and flag, the one setting the user changed, as a unit of work that
-    // commits. Database errors reach the caller with nothing committed; a row that is not there
-    // is a db::RecordConflict (deleted) naming it as name (empty: "设置 key/number").
+    // commits. The stored row is read with lock first and written only while asShown finds it as
+    // shown, or while it holds the new text and flag already: otherwise db::RecordConflict
+    // (changed) with the row stored in *stored, and nothing written. A row that is not there is a
+    // db::RecordConflict (deleted). The conflict names the row as name (empty: "设置 key/number").
+    // Database errors reach the caller with nothing committed.
     void write(const QString& key, const QString& rctext, const QString& rcflag, int number,
-               const QString& name = {});
+               const AsShown& asShown, const QString& name = {}, SystemSettings::Row* stored = nullptr);
+
+    // The row as stored; nullopt when there is none.
+    std::optional<SystemSettings::Row> read(const QString& key, int number);
 
 private:
     db::Transaction& transaction_;

@@ -93,24 +93,6 @@ int UserTable::setPassword(const QString& userId, const QString& password) {
     return statement_.rowsAffected();
 }
 
-int UserTable::setRights(const QString& userId, const UserRights& rights) {
-    statement_.close();
-    statement_.setSql("update musertable set MCK=:MCK,MSR=:MSR,MXG=:MXG,MSC=:MSC,MSH=:MSH,MDY=:MDY,MGL=:MGL "
-                      "where userid = :userid");
-    bindRights(statement_, rights);
-    statement_.setParam("userid", userId);
-    statement_.execute();
-    return statement_.rowsAffected();
-}
-
-int UserTable::remove(const QString& userId) {
-    statement_.close();
-    statement_.setSql("delete from musertable where userid = :userid");
-    statement_.setParam("userid", userId);
-    statement_.execute();
-    return statement_.rowsAffected();
-}
-
 QStringList UserTable::userIds() {
     statement_.close();
     statement_.setSql("select userid from musertable");
@@ -138,39 +120,50 @@ QStringList UserTable::usersWithRight(const QString& module, const QString& righ
     return users;
 }
 
-bool UserTable::addUser(const QString& userId, const QString& password, const QString& rightsText) {
+bool UserTable::addUser(const QString& userId, const QString& password, const QString& rightsText,
+                        bool* nameTaken) {
+    if (nameTaken)
+        *nameTaken = false;
     try {
-        // One unit: a refused insert is rolled back, not left open while the user reads why.
-        statement_.transaction().run([&] { add(userId, password, UserRights::fromRightsText(rightsText)); });
-        return true;
-    } catch (const db::Error&) {
+        // One unit: a refused insert is rolled back, not left open while the user reads why. The
+        // list compares names without regard to case, so a name stored meanwhile in another case
+        // is taken as well.
+        return statement_.transaction().run([&] {
+            statement_.close();
+            statement_.setSql("select 1 from musertable where upper(userid) = upper(:userid)");
+            statement_.setParam("userid", userId);
+            statement_.execute();
+            const bool taken = statement_.next();
+            statement_.close();
+            if (!taken)
+                add(userId, password, UserRights::fromRightsText(rightsText));
+            if (nameTaken)
+                *nameTaken = taken;
+            return !taken;
+        });
+    } catch (const db::Error& error) {
+        // Added by another workstation between the look and the insert.
+        if (nameTaken)
+            *nameTaken = error.isUniqueViolation();
         return false;
     }
 }
 
 bool UserTable::removeUser(const QString& userId, const db::LoadedRecord& shown) {
-    if (!shown.isEmpty()) {
-        // One unit: a delete refused as changed or gone leaves no transaction open behind the box
-        // that says so.
-        statement_.transaction().run([&] {
-            statement_.close();
-            statement_.setSql("delete from musertable where userid = :userid and " +
-                              shown.unchangedCondition());
-            statement_.setParam("userid", userId);
-            shown.bindTo(statement_);
-            statement_.execute();
-            db::requireRecordWritten(statement_, recordName(userId),
-                                     [&] { return find(userId).has_value(); });
-        });
-        return true;
-    }
-    bool done = false;
-    try {
-        done = remove(userId) > 0;
-    } catch (const db::Error&) {
-    }
-    statement_.transaction().commit();
-    return done;
+    // Without the rights shown there is nothing to compare: the user was gone when they were read.
+    if (shown.isEmpty())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(userId));
+    // One unit: a delete refused as changed or gone leaves no transaction open behind the box
+    // that says so.
+    statement_.transaction().run([&] {
+        statement_.close();
+        statement_.setSql("delete from musertable where userid = :userid and " + shown.unchangedCondition());
+        statement_.setParam("userid", userId);
+        shown.bindTo(statement_);
+        statement_.execute();
+        db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
+    });
+    return true;
 }
 
 bool UserTable::changePassword(const QString& userId, const QString& newPassword) {
@@ -185,11 +178,8 @@ bool UserTable::changePassword(const QString& userId, const QString& newPassword
 
 bool UserTable::changeRights(const QString& userId, const QString& rightsText,
                              const db::LoadedRecord& shown) {
-    if (shown.isEmpty()) {
-        const bool done = setRights(userId, UserRights::fromRightsText(rightsText)) > 0;
-        statement_.transaction().commit();
-        return done;
-    }
+    if (shown.isEmpty())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(userId));
     statement_.transaction().run([&] {
         statement_.close();
         statement_.setSql(

@@ -44,8 +44,6 @@ public:
     void add(const QString& userId, const QString& password, const UserRights& rights);
     // The number of rows changed: 0 when no user has the name.
     int setPassword(const QString& userId, const QString& password);
-    int setRights(const QString& userId, const UserRights& rights);
-    int remove(const QString& userId);
     // Every user's name, trailing blanks removed.
     QStringList userIds();
     // The users whose rights hold the right on the module, trailing blanks removed.
@@ -54,16 +52,17 @@ public:
     // The user commands of the users tab, the password windows and the lock screen. Each commits
     // its work, keeping the transaction.
     //
-    // False on a database error (a duplicate name among them), with nothing committed.
-    bool addUser(const QString& userId, const QString& password, const QString& rightsText);
-    // False when no user has the name or on a database error. With the rights a form showed, the
-    // user is deleted only while the stored rights still are those: db::RecordConflict otherwise
-    // (changed or deleted meanwhile), nothing written.
-    bool removeUser(const QString& userId, const db::LoadedRecord& shown = {});
+    // False, with nothing committed, on a database error or when a user of that name (letter case
+    // aside) is stored already, added meanwhile elsewhere: *nameTaken then says so.
+    bool addUser(const QString& userId, const QString& password, const QString& rightsText,
+                 bool* nameTaken = nullptr);
+    // shown: the user's rights as a form showed them (shownRights). The user is deleted only while
+    // the stored rights still are those: db::RecordConflict otherwise (changed or deleted
+    // meanwhile, or nothing shown), nothing written. Database errors reach the caller.
+    bool removeUser(const QString& userId, const db::LoadedRecord& shown);
     bool changePassword(const QString& userId, const QString& newPassword);
-    // Database errors reach the caller. With the rights a form showed, as removeUser: a user
-    // changed or deleted since raises db::RecordConflict and nothing is written.
-    bool changeRights(const QString& userId, const QString& rightsText, const db::LoadedRecord& shown = {});
+    // As removeUser: rights are written only while the stored rights are those shown.
+    bool changeRights(const QString& userId, const QString& rightsText, const db::LoadedRecord& shown);
     // The user's rights as text; no rights when there is no such user.
     QString rightsText(const QString& userId);
     // Whether the password is the one stored for the user.

@@ -165,18 +165,58 @@ void AdminConsole::set(const Line& line) {
         return;
     }
     const QString label = QString::fromUtf16(row->label);
+    const QChar letter = QLatin1Char(row->letter);
     try {
-        if (row->valueIsFlag)
+        if (!loaded_)
+            readKnown();
+        // Written only while the stored value is the one read when the tab was shown (or the last
+        // one this console wrote), so that another administrator's change is not replaced unseen.
+        const QString known = known_.value(letter);
+        const bool valueIsFlag = row->valueIsFlag;
+        const SettingsTable::AsShown asShown = [&](const SystemSettings::Row& stored) {
+            return known_.contains(letter) && (valueIsFlag ? stored.flag : stored.text) == known;
+        };
+        SystemSettings::Row stored;
+        try {
             SettingsTable(data_.IBTransaction3)
-                .write(QString::fromLatin1(row->key), label, value, row->number);
-        else
-            SettingsTable(data_.IBTransaction3)
-                .write(QString::fromLatin1(row->key), value, label, row->number);
-    } catch (const db::RecordConflict& conflict) {
-        prompts_.error(conflict.message() + QStringLiteral("本次操作没有写入任何数据。"));
+                .write(QString::fromLatin1(row->key), valueIsFlag ? label : value,
+                       valueIsFlag ? value : label, row->number, asShown,
+                       QStringLiteral("设置 %1").arg(letter), &stored);
+        } catch (const db::RecordConflict& conflict) {
+            QString text = conflict.message();
+            if (conflict.kind() == db::RecordConflict::Kind::Changed) {
+                // Read again: the same line typed once more replaces the value now shown.
+                known_[letter] = valueIsFlag ? stored.flag : stored.text;
+                text += QStringLiteral("现在的值为“%1”，").arg(known_.value(letter));
+            } else {
+                known_.remove(letter);
+            }
+            prompts_.error(text + QStringLiteral("本次操作没有写入任何数据。"));
+            return;
+        }
+        known_[letter] = value;
     } catch (const db::Error& error) {
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
     }
+}
+
+void AdminConsole::load() {
+    try {
+        readKnown();
+    } catch (const db::Error& error) {
+        // Read again at the first SET.
+        qWarning("console settings not read: %s", qPrintable(error.message()));
+    }
+}
+
+void AdminConsole::readKnown() {
+    known_.clear();
+    SettingsTable table(data_.IBTransaction3);
+    for (const SetRow& row : SetRows)
+        if (const std::optional<SystemSettings::Row> stored =
+                table.read(QString::fromLatin1(row.key), row.number))
+            known_[QLatin1Char(row.letter)] = row.valueIsFlag ? stored->flag : stored->text;
+    loaded_ = true;
 }
 
 void AdminConsole::send(const Line& line) {

@@ -1,6 +1,7 @@
 // 系统设置 (the settings tab): the administrator console behind 发送管理消息.
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 namespace userprompts {
@@ -47,14 +48,24 @@ public:
     // line is to be cleared (always, except for a missing right and an empty line).
     bool run(const QString& line);
 
+    // Reads the values of the SET rows as stored, the values a later SET replaces: the settings
+    // tab does so when it is shown. A SET before any load reads them first. A database error is
+    // logged, and the rows are read at the first SET.
+    void load();
+
 private:
     void help();
     void set(const Line& line);
+    void readKnown();
     void send(const Line& line);
 
     OrderDataModule& data_;
     BusSender* sender_;
     userprompts::UserPrompts& prompts_;
+    // The value of each SET row as last read or written here, by letter; a row missing from the
+    // table is not there.
+    QMap<QChar, QString> known_;
+    bool loaded_ = false;
 };
 
 } // namespace ordermgr

@@ -68,7 +68,9 @@ bool SettingsListStore::addProcess(const QString& name) {
 }
 
 bool SettingsListStore::deleteProcess(const QString& name) {
-    return write(QStringLiteral("delete from GXSDTABLE where GXM = :name"), {{"name", name}}, -1,
+    // The name is all a process row holds (its other columns are always 0) and it is unique: the
+    // row of that name is the one the list showed, and a name gone meanwhile is said so.
+    return write(QStringLiteral("delete from GXSDTABLE where GXM = :name"), {{"name", name}}, 1,
                  processName(name), QStringLiteral("select 1 from GXSDTABLE where GXM = :name"));
 }
 

@@ -172,6 +172,7 @@ void SettingsPage::showCompanyInfo() {
 
 void SettingsPage::pageShown() {
     sheet_->load();
+    console_->load();
     showCompanyInfo();
     showProcesses();
     showWarehouses();

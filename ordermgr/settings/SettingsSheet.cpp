@@ -272,14 +272,20 @@ bool SettingsSheet::switchFlag(int number, bool on) {
         return false;
     }
     userprompts::BusyWhile hourglass(prompts_);
+    SystemSettings::Row stored;
     try {
         // The flag clicked is the one setting written: another workstation's other flags stay.
+        // The box showed the other state before the click: the stored flag must still be that one.
         SettingsTable(data_.IBTransaction3)
-            .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
-                   on ? QStringLiteral("是") : QStringLiteral("否"), number,
-                   QStringLiteral("设置 %1").arg(number));
+            .write(
+                QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
+                on ? QStringLiteral("是") : QStringLiteral("否"), number,
+                [on](const SystemSettings::Row& row) { return SystemSettings::isYes(row.flag) != on; },
+                QStringLiteral("设置 %1").arg(number), &stored);
     } catch (const db::RecordConflict& conflict) {
-        userprompts::answerRecordConflict(prompts_, conflict);
+        // Read again: the box shows the flag as stored.
+        if (userprompts::answerRecordConflict(prompts_, conflict))
+            data_.setFlag(number, SystemSettings::isYes(stored.flag));
         return false;
     } catch (const db::Error& error) {
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));

@@ -203,6 +203,9 @@ void UsersPage::addUser() {
         showUsers();
         clearPasswords();
     }
+    // A name added elsewhere meanwhile is listed now.
+    if (outcome == O::Exists)
+        showUsers();
     if (outcome == O::NoRight || outcome == O::NoName || outcome == O::Done || outcome == O::Failed)
         rightsButton_->setEnabled(false);
 }

@@ -171,9 +171,18 @@ UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& pass
         prompts_.error(MismatchText);
         return Outcome::Mismatch;
     }
-    if (!UserTable(data_.IBTransaction3).addUser(user, password, grid_.rightsText())) {
-        prompts_.error(QStringLiteral("创建用户失败！"));
-        return Outcome::Failed;
+    bool taken = false;
+    if (!UserTable(data_.IBTransaction3).addUser(user, password, grid_.rightsText(), &taken)) {
+        if (!taken) {
+            prompts_.error(QStringLiteral("创建用户失败！"));
+            return Outcome::Failed;
+        }
+        // Added on another workstation since the list was read: the list shows it as stored.
+        db::Statement statement(data_.IBTransaction3);
+        users_ = UserTable(statement).userIds();
+        data_.IBTransaction3.commit();
+        prompts_.information(QStringLiteral("用户 %1 已被其他工作站添加。添加失败。").arg(user));
+        return Outcome::Exists;
     }
     users_ << user;
     prompts_.information(QStringLiteral("创建用户成功！"));
@@ -197,6 +206,14 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& named) {
         return Outcome::NoUser;
     }
     const QString selected = users_.at(index);
+    // The user is deleted only while stored as shown: a name typed rather than chosen is taken as
+    // stored when the question names it.
+    db::LoadedRecord shown = shownRightsOf(selected);
+    if (shown.isEmpty()) {
+        db::Statement statement(data_.IBTransaction3);
+        shown = UserTable(statement).shownRights(selected);
+        data_.IBTransaction3.commit();
+    }
     if (!prompts_.askYesNo(QStringLiteral("真的要删除此用户？\n用户：%1").arg(selected)))
         return Outcome::Cancelled;
     // Without an administrator nobody could manage the users and settings again, and making the
@@ -210,7 +227,7 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& named) {
         return Outcome::Refused;
     }
     try {
-        if (!UserTable(data_.IBTransaction3).removeUser(selected, shownRightsOf(selected))) {
+        if (!UserTable(data_.IBTransaction3).removeUser(selected, shown)) {
             prompts_.error(QStringLiteral("删除失败！"));
             return Outcome::Failed;
         }

@@ -588,12 +588,16 @@ void MainWindowCommands::setViewLevel() {
         notice(QStringLiteral("您无权进行此操作！"));
         return;
     }
+    // The level replaced is the one stored when the question opened.
+    const std::optional<QString> stored =
+        SettingsStore(form_.data->IBTransaction1).readSetting(QStringLiteral("SV_hide"));
     const std::optional<QString> answer = ui::inputText(
         QStringLiteral("请输入"), QStringLiteral("输入视图名称  "), QStringLiteral("无"), &form_);
     if (!answer || answer->isEmpty() || !answer->at(0).isDigit() || answer->at(0).digitValue() < 0)
         return;
     const int level = answer->at(0).digitValue();
-    SettingsStore(form_.data->IBTransaction1).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
+    SettingsStore(form_.data->IBTransaction1)
+        .writeSetting(QStringLiteral("SV_hide"), QString::number(level), stored, QStringLiteral("视图级别"));
     if (form_.Settings)
         form_.Settings->ViewLevel = level;
     notice(QStringLiteral("设置完成。"));

@@ -76,7 +76,7 @@ LoginCommandResult LoginService::login(const QString& userName, const QString& t
     row.close();
     // A password still kept in plain text is replaced by its hash at its first good login.
     if (!passwordhash::isHash(stored))
-        storePassword(userName, typedPassword);
+        storePassword(userName, typedPassword, stored);
     loggedIn_ = true;
     return {true, {}, false};
 }
@@ -103,7 +103,12 @@ LoginCommandResult LoginService::changeOwnPassword(const QString& oldPassword, c
     // An empty password could never be typed at the login, so the user would be locked out.
     if (newPassword.trimmed().isEmpty())
         return refused(QStringLiteral("新密码不能为空"));
-    storePassword(LoginName_, newPassword);
+    // Only over the password just proved: one changed elsewhere meanwhile stays.
+    if (!storePassword(LoginName_, newPassword, stored))
+        return refused(
+            db::RecordConflict(db::RecordConflict::Kind::Changed, QStringLiteral("用户 ") + LoginName_)
+                .message() +
+            QStringLiteral("密码没有更改。"));
     return {true, QStringLiteral("密码更改成功！"), false};
 }
 
@@ -126,7 +131,7 @@ std::optional<RightsBoxes> LoginService::rightsOf(const QString& userName) {
     QStringList columns;
     for (const auto& column : rightsColumns(boxes))
         columns.append(column.first);
-    shown_ = ShownUser{userName, boxes, db::LoadedRecord::fromRow(row, columns)};
+    shown_ = ShownUser{userName, boxes, db::LoadedRecord::fromRow(row, columns), row.value("PW").toString()};
     return boxes;
 }
 
@@ -206,13 +211,32 @@ LoginCommandResult LoginService::setUserPassword(const QString& userName, const 
                                                  const QString& repeated) {
     if (auto refusal = refuseUnlessAdministrator())
         return *refusal;
-    if (userName.isEmpty() || !userExists(userName))
+    const bool shown = shown_ && shown_->name == userName;
+    const std::optional<QString> stored = userName.isEmpty() ? std::nullopt : storedPassword(userName);
+    if (!stored) {
+        if (shown)
+            return refused(
+                db::RecordConflict(db::RecordConflict::Kind::Deleted, QStringLiteral("用户 ") + userName)
+                    .message());
         return refused(QStringLiteral("该用户不存在,所以无法更改密码"));
+    }
     if (password.isEmpty())
         return refused(QStringLiteral("新密码不能为空"));
     if (password != repeated)
         return refused(QStringLiteral("密码输入前后不一！"));
-    storePassword(userName, password);
+    // The password replaced is the one stored when the form showed the user (a name typed: when
+    // the command began); the user's own change made since stays.
+    if (!storePassword(userName, password, shown ? shown_->password : *stored)) {
+        LoginCommandResult result = refused({});
+        result.reread = userprompts::answerRecordConflict(
+            prompts_,
+            db::RecordConflict(db::RecordConflict::Kind::Changed, QStringLiteral("用户 ") + userName));
+        if (result.reread)
+            rightsOf(userName);
+        return result;
+    }
+    if (shown)
+        shown_->password = storedPassword(userName).value_or(QString());
     return {true, QStringLiteral("该用户的密码已经修改！将在下次登陆时生效"), false};
 }
 
@@ -221,19 +245,22 @@ LoginCommandResult LoginService::saveRights(const QString& userName, const Right
         return *refusal;
     if (userName.isEmpty())
         return refused(QStringLiteral("请选择一个用户！"));
-    const bool shown = shown_ && shown_->name == userName;
     const db::RecordConflict deleted(db::RecordConflict::Kind::Deleted, QStringLiteral("用户 ") + userName);
-    if (!userExists(userName))
-        return refused(shown ? deleted.message() : QStringLiteral("该用户不存在！嘻嘻"));
+    if (!(shown_ && shown_->name == userName)) {
+        // A name typed, not chosen: the boxes are compared with the user's rights as stored now,
+        // and the question names the user.
+        if (!rightsOf(userName))
+            return refused(QStringLiteral("该用户不存在！嘻嘻"));
+    } else if (!userExists(userName)) {
+        return refused(deleted.message());
+    }
     // Only the boxes changed since the form showed the user are written, so that another
     // workstation's change of the other boxes stays.
     auto columns = rightsColumns(boxes);
-    if (shown) {
-        const auto before = rightsColumns(shown_->boxes);
-        for (qsizetype i = columns.size() - 1; i >= 0; --i)
-            if (columns.at(i) == before.at(i))
-                columns.removeAt(i);
-    }
+    const auto before = rightsColumns(shown_->boxes);
+    for (qsizetype i = columns.size() - 1; i >= 0; --i)
+        if (columns.at(i) == before.at(i))
+            columns.removeAt(i);
     const bool takesSettingsRight =
         !boxes.kxie && std::any_of(columns.cbegin(), columns.cend(),
                                    [](const auto& c) { return c.first == QStringLiteral("kxie"); });
@@ -246,21 +273,34 @@ LoginCommandResult LoginService::saveRights(const QString& userName, const Right
                            QStringLiteral("提示"), userprompts::UserPrompts::Tone::Warning))
         return {};
     if (!columns.isEmpty()) {
-        QStringList assignments;
-        for (const auto& column : columns)
+        // Each box written only while it is stored as the form showed it.
+        QStringList assignments, written;
+        for (const auto& column : columns) {
             assignments.append(column.first + " = :" + column.first);
-        db::Statement update(transaction_,
-                             "update YONGHUMING set " + assignments.join(", ") + " where NAME = :name");
-        update.setParam("name", userName);
-        for (const auto& column : columns)
-            update.setParam(column.first, column.second);
-        update.execute();
-        if (update.rowsAffected() == 0)
-            return refused(deleted.message());
-        transaction_.commit();
+            written.append(column.first);
+        }
+        const db::LoadedRecord unchanged = shown_->columns.only(written);
+        try {
+            transaction_.run([&] {
+                db::Statement update(transaction_, "update YONGHUMING set " + assignments.join(", ") +
+                                                       " where NAME = :name and " +
+                                                       unchanged.unchangedCondition());
+                update.setParam("name", userName);
+                for (const auto& column : columns)
+                    update.setParam(column.first, column.second);
+                unchanged.bindTo(update);
+                update.execute();
+                db::requireRecordWritten(update, deleted.record(), [&] { return userExists(userName); });
+            });
+        } catch (const db::RecordConflict& conflict) {
+            LoginCommandResult result = refused({});
+            result.reread = userprompts::answerRecordConflict(prompts_, conflict);
+            if (result.reread)
+                rightsOf(userName);
+            return result;
+        }
     }
-    if (shown)
-        rightsOf(userName);
+    rightsOf(userName);
     return {true, QStringLiteral("权限分配保存成功。"), false};
 }
 
@@ -291,13 +331,27 @@ bool LoginService::userExists(const QString& userName) {
     return row.next();
 }
 
-void LoginService::storePassword(const QString& userName, const QString& password) {
+std::optional<QString> LoginService::storedPassword(const QString& userName) {
+    db::Statement row(transaction_, "select PW from YONGHUMING where NAME = :name");
+    row.setParam("name", userName);
+    row.execute();
+    if (!row.next())
+        return std::nullopt;
+    return row.value(0).toString();
+}
+
+bool LoginService::storePassword(const QString& userName, const QString& password, const QString& was) {
     // Stored passwords were always compared trimmed, so the trimmed text is what is kept.
-    db::Statement update(transaction_, "update YONGHUMING set PW = :pw where NAME = :name");
-    update.setParam("pw", passwordhash::hash(password.trimmed()));
-    update.setParam("name", userName);
-    update.execute();
-    transaction_.commit();
+    return transaction_.run([&] {
+        db::Statement update(
+            transaction_,
+            "update YONGHUMING set PW = :pw where NAME = :name and PW is not distinct from :was");
+        update.setParam("pw", passwordhash::hash(password.trimmed()));
+        update.setParam("name", userName);
+        update.setParam("was", was);
+        update.execute();
+        return update.rowsAffected() > 0;
+    });
 }
 
 } // namespace picture

@@ -94,13 +94,18 @@ private:
     bool userExists(const QString& userName);
     // Whether the user holds the settings right and no other user does.
     bool lastSettingsHolder(const QString& userName);
-    void storePassword(const QString& userName, const QString& password);
+    // The user's stored password text; nothing when there is no such user.
+    std::optional<QString> storedPassword(const QString& userName);
+    // Stores the password's hash and commits, only while the row still holds was (the stored text
+    // read, or proved, before): false, with nothing written, when it changed or the user is gone.
+    bool storePassword(const QString& userName, const QString& password, const QString& was);
 
     // The user whose rights rightsOf last read, with them as read.
     struct ShownUser {
         QString name;
         RightsBoxes boxes;
         db::LoadedRecord columns;
+        QString password; // PW as stored
     };
     std::optional<ShownUser> shown_;
 

@@ -149,16 +149,21 @@ void UserAdministration::deleteUser() {
 }
 
 void UserAdministration::changePassword() {
-    notice(
-        service_.setUserPassword(userNameEdit_->text(), passwordEdit_->text(), confirmPasswordEdit_->text())
-            .notice);
+    const QString name = userNameEdit_->text();
+    const picture::LoginCommandResult result =
+        service_.setUserPassword(name, passwordEdit_->text(), confirmPasswordEdit_->text());
+    // Read again after a change met elsewhere: the boxes show the user as stored.
+    if (result.reread)
+        showRightsOf(name);
+    notice(result.notice);
 }
 
 void UserAdministration::saveRights() {
     const QString user = shownUser_.isEmpty() ? userNameEdit_->text() : shownUser_;
     const picture::LoginCommandResult result = service_.saveRights(user, boxes());
-    // The stored rights show, with another workstation's changes merged in.
-    if (result.done)
+    // The stored rights show, with another workstation's changes merged in (or, read again after
+    // a change met elsewhere, as stored).
+    if (result.done || result.reread)
         showRightsOf(user);
     notice(result.notice);
 }

@@ -997,7 +997,7 @@ void PartsPage::setClassDefaultLoss() {
                 .value_or(QStringLiteral("0"))
                 .trimmed();
         if (!typed.isEmpty() && typed != QStringLiteral("0"))
-            settings.writeSetting(name, typed);
+            settings.writeSetting(name, typed, *loss, QStringLiteral("大类 %1 的默认损耗").arg(partClass));
         return;
     }
     if (ui::question(QStringLiteral("该大类的损耗还没有绑定默认值，要马上绑定吗？"), {}, ui::Buttons::YesNo,

@@ -165,6 +165,8 @@ void CostCommands::editBarcodeCoefficient() {
                            "要输入价格，请直接在条码价输入框内输入。"),
             QStringLiteral("确认"), ui::Icon::Question, &page_))
         return;
+    // The coefficient replaced is the one stored when the question opened.
+    const std::optional<QString> stored = store_.storedBarcodeCoefficient();
     const QString answer =
         ui::inputText(QStringLiteral("输入系数"), QStringLiteral("系数输入  "), QStringLiteral("0"), &page_)
             .value_or(QStringLiteral("0"))
@@ -177,7 +179,7 @@ void CostCommands::editBarcodeCoefficient() {
         say(QStringLiteral("输入的不是有效的系数，条码系数没有修改。"));
         return;
     }
-    store_.storeDefaultBarcodeCoefficient(value);
+    store_.storeDefaultBarcodeCoefficient(value, stored);
     const QString hint = QStringLiteral("当前条码系数为：") + answer + QStringLiteral("双击更改！");
     if (settings_) {
         settings_->DefaultBarcodeCoefficient = value;

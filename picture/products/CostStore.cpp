@@ -406,8 +406,13 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
     return result;
 }
 
-void CostStore::storeDefaultBarcodeCoefficient(double value) {
-    settings_.writeSetting(QStringLiteral("tiaomaxishu"), QString::number(value));
+std::optional<QString> CostStore::storedBarcodeCoefficient() {
+    return settings_.readSetting(QStringLiteral("tiaomaxishu"));
+}
+
+void CostStore::storeDefaultBarcodeCoefficient(double value, const std::optional<QString>& shown) {
+    settings_.writeSetting(QStringLiteral("tiaomaxishu"), QString::number(value), shown,
+                           QStringLiteral("条码系数"));
 }
 
 std::optional<double> CostStore::coefficientOfCommand(const QString& command) {
@@ -431,12 +436,16 @@ int CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QSt
                                       oldEntry, newEntry);
 }
 
-void CostStore::replaceStoredFormulas(const QStringList& formulas) {
+QStringList CostStore::storedFormulaRows() {
+    return settings_.readList(QStringLiteral("Velkexp"));
+}
+
+void CostStore::replaceStoredFormulas(const QStringList& formulas, const QStringList& shownRows) {
     // Delete and insert commit together: a failure leaves the formulas stored before.
     QStringList rows;
     for (int kind = 1; kind <= 4; ++kind)
         rows << QStringLiteral("Velk%1=").arg(kind) + formulas.value(kind - 1);
-    settings_.replaceList(QStringLiteral("Velkexp"), rows);
+    settings_.replaceList(QStringLiteral("Velkexp"), rows, shownRows, QStringLiteral("成本公式"));
 }
 
 int CostStore::refreshPartData(bool description, bool specification) {

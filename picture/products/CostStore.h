@@ -91,8 +91,11 @@ public:
 
     static constexpr int RecalcCommitEvery = 1000;
 
-    // The default barcode coefficient (row tiaomaxishu); the row is made when it is missing.
-    void storeDefaultBarcodeCoefficient(double value);
+    // The default barcode coefficient (row tiaomaxishu) as stored; nothing when there is no row.
+    std::optional<QString> storedBarcodeCoefficient();
+    // Stores it while the row still holds shown (storedBarcodeCoefficient() read before); the row is
+    // made when it is missing. One stored since is a db::RecordConflict, nothing written.
+    void storeDefaultBarcodeCoefficient(double value, const std::optional<QString>& shown);
 
     // "SET2.8" → 2.8: the command's characters 4 to 9; nothing when they are no number.
     static std::optional<double> coefficientOfCommand(const QString& command);
@@ -101,8 +104,11 @@ public:
     // kind 1 classes (bdlei), 2 subclasses (bomzilei); the number of rows changed.
     int replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry);
 
-    // The four formula texts as the rows Velk1= .. Velk4=, replacing the stored ones at once.
-    void replaceStoredFormulas(const QStringList& formulas);
+    // The formula rows as stored (storedFormulaRows(), read when the editor opened: shownRows)
+    // replaced at once by the four formula texts as the rows Velk1= .. Velk4=. Rows stored since
+    // are a db::RecordConflict, nothing written.
+    QStringList storedFormulaRows();
+    void replaceStoredFormulas(const QStringList& formulas, const QStringList& shownRows);
 
     // Copies name, weight and colour (and when asked the description and specification) of each
     // line's part from the part master into the part lines. Lines whose part no longer exists keep

@@ -8,6 +8,7 @@
 
 #include "Boxes.h"
 #include "CostFormulas.h"
+#include "RecordConflict.h"
 #include "picture/products/CostStore.h"
 
 namespace picture {
@@ -30,7 +31,8 @@ const Rule Rules[4] = {
 
 } // namespace
 
-FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent)
+    : QDialog(parent), store_(store), shownRows_(store.storedFormulaRows()) {
     setObjectName("FormulaEditor");
     setWindowTitle(QStringLiteral("编辑成本公式"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -89,7 +91,14 @@ bool FormulaEditor::save() {
     }
     if (!ui::askOkCancel(QStringLiteral("确定覆盖原先的公式？"), {}, ui::Icon::Question, this))
         return false;
-    store_.replaceStoredFormulas(texts);
+    try {
+        store_.replaceStoredFormulas(texts, shownRows_);
+    } catch (const db::RecordConflict& conflict) {
+        // Read again: saving once more replaces the formulas stored now.
+        shownRows_ = store_.storedFormulaRows();
+        ui::warning(conflict.message() + QStringLiteral("本次保存没有写入任何数据。"), {}, this);
+        return false;
+    }
     ui::information(QStringLiteral("公式保存成功。"), {}, this);
     return true;
 }

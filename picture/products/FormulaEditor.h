@@ -28,6 +28,8 @@ public:
 
 private:
     CostStore& store_;
+    // The formula rows as stored when the editor opened (or read again after a refused save).
+    QStringList shownRows_;
     QLineEdit* fields_[4];
 };
 

@@ -1,13 +1,16 @@
 #include "picture/reports/ReportTemplateStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
 #include <vector>
 
 #include "Attachment.h"
 #include "DbError.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -25,7 +28,56 @@ QString cause(const db::Error& error) {
     return error.message();
 }
 
+QString fingerprint(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString trimmedKey(QString key) {
+    while (key.endsWith(' '))
+        key.chop(1);
+    return key;
+}
+
+// The stored set as this workstation last downloaded or uploaded it: key → fingerprint.
+QMap<QString, QString> readExchanged(const QString& path) {
+    QMap<QString, QString> set;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return set;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 2)
+            set.insert(QString::fromUtf8(fields[0]), QString::fromLatin1(fields[1].trimmed()));
+    }
+    return set;
+}
+
+void writeExchanged(const QString& path, const QMap<QString, QString>& set) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("template list %s not written: %s", qUtf8Printable(path),
+                 qUtf8Printable(file.errorString()));
+        return;
+    }
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        file.write(it.key().toUtf8() + '\t' + it.value().toLatin1() + '\n');
+    if (!file.commit())
+        qWarning("template list %s not written: %s", qUtf8Printable(path),
+                 qUtf8Printable(file.errorString()));
+}
+
+QString templateNames(const QStringList& keys) {
+    QStringList names;
+    for (const QString& key : keys)
+        names << key.mid(int(qstrlen(ReportTemplateStore::KeyPrefix)));
+    return QStringLiteral("报表 ") + names.join(QStringLiteral("、"));
+}
+
 } // namespace
+
+QString ReportTemplateStore::exchangedListPath(const QString& folder) {
+    return QDir::cleanPath(folder) + QStringLiteral(".stored");
+}
 
 ReportTemplateStore::ReportTemplateStore(db::Attachment& pictures) : pictures_(pictures) {}
 
@@ -89,11 +141,42 @@ ReportTemplateStore::UploadResult ReportTemplateStore::upload(const QString& fol
         return result;
     }
 
+    const QMap<QString, QString> exchanged = readExchanged(exchangedListPath(folder));
+    QMap<QString, QString> uploading;
+    for (const Template& item : templates)
+        uploading.insert(item.key, fingerprint(item.bytes));
+
     db::Transaction transaction(pictures_);
     QString current;
     try {
         transaction.run(
             [&] {
+                // The stored set is held from the look to the replacement. It must be the one this
+                // workstation last downloaded or uploaded, template by template (or already what
+                // is uploaded): a template another workstation stored or removed since is named,
+                // and nothing is written.
+                QStringList changed, removed;
+                QMap<QString, QString> stored;
+                {
+                    db::Statement held(transaction,
+                                       QStringLiteral("select bianh,tupian from tupianb where "
+                                                      "bianh starting with :prefix for update with lock"));
+                    held.setParam(QStringLiteral("prefix"), QString::fromLatin1(KeyPrefix));
+                    held.execute();
+                    while (held.next())
+                        stored.insert(trimmedKey(held.value(0).toString()),
+                                      fingerprint(held.value(1).toByteArray()));
+                }
+                for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                    if (exchanged.value(it.key()) != it.value() && uploading.value(it.key()) != it.value())
+                        changed << it.key();
+                for (auto it = exchanged.cbegin(); it != exchanged.cend(); ++it)
+                    if (!stored.contains(it.key()) && uploading.contains(it.key()))
+                        removed << it.key();
+                if (!changed.isEmpty())
+                    throw db::RecordConflict(db::RecordConflict::Kind::Changed, templateNames(changed));
+                if (!removed.isEmpty())
+                    throw db::RecordConflict(db::RecordConflict::Kind::Deleted, templateNames(removed));
                 // The folder's set takes the place of the stored one: a template removed here is
                 // no longer handed to the other workstations. The pictures share the table.
                 db::Statement remove(transaction,
@@ -110,11 +193,16 @@ ReportTemplateStore::UploadResult ReportTemplateStore::upload(const QString& fol
                 }
             },
             db::Transaction::End::Commit);
+    } catch (const db::RecordConflict& conflict) {
+        result.failure =
+            conflict.message() + QStringLiteral("请先备份本机的报表，从服务器下载报表，再把修改放回后上传。");
+        return result;
     } catch (const db::Error& error) {
         result.failure =
             current.isEmpty() ? cause(error) : QStringLiteral("%1：%2").arg(current, cause(error));
         return result;
     }
+    writeExchanged(exchangedListPath(folder), uploading);
     result.stored = true;
     result.count = int(templates.size());
     return result;
@@ -139,6 +227,10 @@ ReportTemplateStore::RestoreResult ReportTemplateStore::restore(const QString& f
         db::Transaction::End::Commit);
 
     QDir().mkpath(folder);
+    QMap<QString, QString> exchanged;
+    for (const Stored& row : rows)
+        exchanged.insert(trimmedKey(row.key), fingerprint(row.bytes));
+    writeExchanged(exchangedListPath(folder), exchanged);
     for (const Stored& row : rows) {
         const QString name = fileNameOfKey(row.key);
         if (name.isEmpty()) {

@@ -23,7 +23,9 @@ public:
     // Stores the folder's .fr3 files in place of the stored set: stored templates the folder does
     // not hold are removed. All in one unit of work, so a file that cannot be read or stored (or
     // another workstation's upload at the same time) leaves the stored set as it was. A folder
-    // without a template (or without the folder) stores nothing and says so.
+    // without a template (or without the folder) stores nothing and says so. The stored set must
+    // be the one this workstation last downloaded (restore) or uploaded into or from that folder:
+    // a template another workstation stored or removed since is named, and nothing is stored.
     UploadResult upload(const QString& folder);
 
     struct RestoreResult {
@@ -32,7 +34,8 @@ public:
         QStringList failed;  // files that could not be written ("name: cause")
     };
     // Writes every stored template into the folder (created when missing) under its stored
-    // name, replacing a file of that name; each file is written whole or not at all.
+    // name, replacing a file of that name; each file is written whole or not at all. The set read
+    // becomes the one the next upload from the folder replaces.
     RestoreResult restore(const QString& folder);
 
     // The files of the folder whose name ends in "." + extension (letter case aside), without
@@ -46,6 +49,10 @@ public:
     static QString fileNameOfKey(const QString& key);
 
     static constexpr const char* KeyPrefix = "fr3$";
+
+    // Where a folder's last exchanged set is kept: beside the folder, as "<folder>.stored", one
+    // line per template (key, a tab, the SHA-256 of its file).
+    static QString exchangedListPath(const QString& folder);
 
 private:
     db::Attachment& pictures_;

@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
+#include "RecordConflict.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/settings/SettingsStore.h"
 
@@ -84,15 +85,18 @@ void LookupBoxEditor::remove(QComboBox* box, const LookupBox& lookupBox, Setting
         ShowNotice(lookupBox.inconsistencyNotice);
         return;
     }
-    if (text.isEmpty())
-        store.deleteEmptyEntries(lookupBox.listName);
-    else
-        store.removeListText(lookupBox.listName, text);
+    const int removed = text.isEmpty() ? store.deleteEmptyEntries(lookupBox.listName)
+                                       : store.removeListText(lookupBox.listName, text);
     // Every row with the text is gone, so every entry showing it goes too.
     for (int i = box->count() - 1; i >= 0; --i)
         if (box->itemText(i) == text)
             box->removeItem(i);
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    // Deleted elsewhere meanwhile: said so, not reported as this deletion.
+    if (removed == 0)
+        ShowNotice(
+            db::RecordConflict(db::RecordConflict::Kind::Deleted, QStringLiteral("列表项“%1”").arg(text))
+                .message());
     if (box->count() == 0 && !lookupBox.lastEntryDeletedWarning.isEmpty())
         ui::warning(lookupBox.lastEntryDeletedWarning, QStringLiteral("警告"));
 }

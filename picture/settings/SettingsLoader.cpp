@@ -99,7 +99,8 @@ bool SettingsLoader::checkVersion(const QString& versionText) {
     case VersionAction::UpgradeDatabase: {
         if (upgradeStockTable)
             upgradeStockTable();
-        store_.writeSetting(QStringLiteral("Version"), UpgradedVersionText());
+        // Over the version read only: a copy that upgraded meanwhile wrote the same text.
+        store_.writeSetting(QStringLiteral("Version"), UpgradedVersionText(), versionText);
         return true;
     }
     case VersionAction::ForceUpdate:

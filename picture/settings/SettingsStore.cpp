@@ -59,36 +59,58 @@ QStringList SettingsStore::readList(const QString& name) {
     return texts;
 }
 
-void SettingsStore::removeListText(const QString& name, const QString& text) {
-    transaction_.run([&] {
+int SettingsStore::removeListText(const QString& name, const QString& text) {
+    return transaction_.run([&] {
         db::Statement remove(transaction_,
                              QStringLiteral("delete from fuzuxinxi where name= :kh1 and text= :kh2"));
         remove.setParams({{QStringLiteral("kh1"), name}, {QStringLiteral("kh2"), text}});
         remove.execute();
+        return remove.rowsAffected();
     });
 }
 
-void SettingsStore::deleteEmptyEntries(const QString& name) {
-    transaction_.run([&] {
+int SettingsStore::deleteEmptyEntries(const QString& name) {
+    return transaction_.run([&] {
         db::Statement remove(
             transaction_,
             QStringLiteral("delete from fuzuxinxi where name=:kh1 and (text is null or text='')"));
         remove.setParams({{QStringLiteral("kh1"), name}});
         remove.execute();
+        return remove.rowsAffected();
     });
 }
 
-void SettingsStore::writeSetting(const QString& name, const QString& text) {
-    transaction_.run([&] { storeSetting(name, text); });
+QString SettingsStore::settingName(const QString& name) {
+    return QStringLiteral("设置 %1").arg(name);
 }
 
-void SettingsStore::storeSetting(const QString& name, const QString& text) {
-    db::Statement update(transaction_, QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2"));
-    update.setParams({{QStringLiteral("hk1"), text}, {QStringLiteral("hk2"), name}});
+void SettingsStore::writeSetting(const QString& name, const QString& text,
+                                 const std::optional<QString>& shown, const QString& record) {
+    transaction_.run([&] { storeWhile(name, text, shown, record.isEmpty() ? settingName(name) : record); });
+}
+
+bool SettingsStore::updateWhile(const QString& name, const QString& text, const QString& was) {
+    db::Statement update(transaction_, QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2 and "
+                                                      "coalesce(text,'')=:was"));
+    update.setParams(
+        {{QStringLiteral("hk1"), text}, {QStringLiteral("hk2"), name}, {QStringLiteral("was"), was}});
     update.execute();
+    return update.rowsAffected() > 0;
+}
+
+void SettingsStore::storeWhile(const QString& name, const QString& text, const std::optional<QString>& shown,
+                               const QString& record) {
+    if (updateWhile(name, text, shown.value_or(QString())))
+        return;
+    const std::optional<QString> stored = readSetting(name);
     // A new office has none of these rows yet; the value would otherwise be lost unnoticed.
-    if (update.rowsAffected() == 0)
+    if (!stored) {
         insert(name, text);
+        return;
+    }
+    if (*stored == text)
+        return;
+    throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
 }
 
 int SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
@@ -102,8 +124,28 @@ int SettingsStore::replaceListEntry(const QString& name, const QString& oldText,
     });
 }
 
-void SettingsStore::replaceList(const QString& name, const QStringList& texts) {
+void SettingsStore::replaceList(const QString& name, const QStringList& texts, const QStringList& shown,
+                                const QString& record) {
     transaction_.run([&] {
+        // The list's rows are held from the look to the replacement; the list must still be the one
+        // shown (in any order), or already the new one.
+        QStringList stored;
+        {
+            db::Statement held(
+                transaction_,
+                QStringLiteral("select text from fuzuxinxi where name=:n for update with lock"));
+            held.setParams({{QStringLiteral("n"), name}});
+            held.execute();
+            while (held.next())
+                stored.append(held.value(0).toString());
+        }
+        const auto sorted = [](QStringList list) {
+            list.sort();
+            return list;
+        };
+        if (sorted(stored) != sorted(shown) && sorted(stored) != sorted(texts))
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed,
+                                     record.isEmpty() ? settingName(name) : record);
         db::Statement remove(transaction_, QStringLiteral("delete from fuzuxinxi where name=:n"));
         remove.setParams({{QStringLiteral("n"), name}});
         remove.execute();
@@ -166,20 +208,6 @@ FeeRates SettingsStore::parsedRates(const QList<SettingValue>& values, const Fee
     return saved;
 }
 
-void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates) {
-    // The rates are checked before anything is written, so a typing error in one of them leaves
-    // the stored information as it was instead of half saved.
-    const FeeRates saved = parsedRates(values, rates);
-    const auto fields = companyFields();
-    transaction_.run([&] {
-        for (const auto& field : fields)
-            for (const SettingValue& value : values)
-                if (value.first == field.first)
-                    storeSetting(value.first, value.second);
-    });
-    rates = saved;
-}
-
 void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates,
                                     const QMap<QString, QString>& shown) {
     const FeeRates saved = parsedRates(values, rates);
@@ -189,21 +217,18 @@ void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates&
             for (const SettingValue& value : values) {
                 if (value.first != field.first)
                     continue;
+                QString caption = field.second;
+                caption.remove(QStringLiteral("："));
+                const QString record = QStringLiteral("综合信息“%1”").arg(caption);
                 const auto was = shown.constFind(value.first);
                 if (was == shown.cend()) {
-                    storeSetting(value.first, value.second);
+                    // Not shown: written only where nothing else is stored.
+                    storeWhile(value.first, value.second, std::nullopt, record);
                     continue;
                 }
                 if (*was == value.second)
                     continue;
-                db::Statement update(transaction_,
-                                     QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2 and "
-                                                    "coalesce(text,'')=:was"));
-                update.setParams({{QStringLiteral("hk1"), value.second},
-                                  {QStringLiteral("hk2"), value.first},
-                                  {QStringLiteral("was"), *was}});
-                update.execute();
-                if (update.rowsAffected() > 0)
+                if (updateWhile(value.first, value.second, *was))
                     continue;
                 const std::optional<QString> stored = readSetting(value.first);
                 // A new office has none of these rows yet: the first text is added.
@@ -212,15 +237,12 @@ void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates&
                     continue;
                 }
                 // A rate the group showed as the number in effect (0 for an empty or unreadable
-                // row) is unchanged while the row gives that number.
+                // row) is unchanged while the row gives that number: written over that row as read.
                 if (FeeRates().byRowName(value.first) && rateInEffect(*stored) == rateInEffect(*was)) {
-                    storeSetting(value.first, value.second);
+                    storeWhile(value.first, value.second, *stored, record);
                     continue;
                 }
-                QString caption = field.second;
-                caption.remove(QStringLiteral("："));
-                throw db::RecordConflict(db::RecordConflict::Kind::Changed,
-                                         QStringLiteral("综合信息“%1”").arg(caption));
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
             }
     });
     rates = saved;

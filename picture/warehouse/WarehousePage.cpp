@@ -524,12 +524,16 @@ bool WarehousePage::setAdjustmentCode() {
     }
     if (!context_.settings)
         return false;
+    // The code replaced is the one stored when the question opened; one set meanwhile elsewhere stays.
+    const std::optional<QString> stored =
+        context_.settings->store().readSetting(QStringLiteral("renzhengma"));
     const std::optional<QString> code =
         ui::inputText(QStringLiteral("请输入"), QStringLiteral("输入认证码："), AccessCodePreset, window());
     if (!code || *code == AccessCodePreset)
         return false;
     // Kept as a salted hash: nothing reads the code back, and a check compares with the hash.
-    context_.settings->store().writeSetting(QStringLiteral("renzhengma"), passwordhash::hash(*code));
+    context_.settings->store().writeSetting(QStringLiteral("renzhengma"), passwordhash::hash(*code), stored,
+                                            QStringLiteral("认证码"));
     ShowNotice(QStringLiteral("认证码设置成功！"));
     return true;
 }

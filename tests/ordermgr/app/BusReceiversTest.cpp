@@ -29,8 +29,9 @@ TEST_F(BusReceiversTest, OwnUserChangedOnlyWhenTheRowChanged) {
     EXPECT_TRUE(responder.shown().isEmpty());
 
     responder.onMessage("您的权限或密码已经被更改，需要重新登陆。", ui::Button::Ok);
-    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
-                    .changeRights("clerk", rightsText({"订单录入", "订单状态"})));
+    ordermgr::UserTable users(office.data.IBTransaction3);
+    ASSERT_TRUE(
+        users.changeRights("clerk", rightsText({"订单录入", "订单状态"}), users.shownRights("clerk")));
     EXPECT_TRUE(dispatch(BUS_USER_CHANGED, "clerk"));
     EXPECT_EQ(relogins, 1);
 
@@ -43,7 +44,7 @@ TEST_F(BusReceiversTest, OwnUserChangedOnlyWhenTheRowChanged) {
     EXPECT_EQ(relogins, 2);
 
     responder.onMessage("您的当前用户名已经被删除，需要重新登陆。", ui::Button::Ok);
-    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).removeUser("clerk"));
+    ASSERT_TRUE(users.removeUser("clerk", users.shownRights("clerk")));
     EXPECT_TRUE(dispatch(BUS_USER_DELETED, "clerk"));
     EXPECT_EQ(relogins, 3);
     EXPECT_EQ(responder.shown().size(), 3);

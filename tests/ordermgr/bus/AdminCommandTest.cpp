@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../OtherConnection.h"
 #include "../core/OrdersOffice.h"
 #include "BusFixture.h"
 #include "Responder.h"
@@ -147,6 +148,26 @@ TEST_F(AdminCommandTest, SenderSignsAdministratorCodesWithTheSharedOfficeKey) {
     EXPECT_EQ(verified->user, "boss");
     EXPECT_FALSE(other.verify(BUS_REMOTE_CLOSE, payload));
     EXPECT_EQ(office.value("select count(*) from OFFICEKEY").toInt(), 1);
+}
+
+// A damaged office key is replaced only while the row still holds the damaged text read: a key
+// another copy stored meanwhile stays, and is the one handed back.
+TEST_F(AdminCommandTest, ADamagedKeyIsReplacedOnlyWhileStillDamaged) {
+    const QString good = QString(64, QLatin1Char('a'));
+    for (const bool replacedElsewhere : {true, false}) {
+        SCOPED_TRACE(replacedElsewhere ? "replaced elsewhere" : "still damaged");
+        OtherConnection other(office.office.mainParams());
+        other.exec("update or insert into OFFICEKEY(keyname, keyvalue) values('bus', 'damaged') "
+                   "matching (keyname)");
+        OfficeKeyStore store(office.data.IBTransaction3);
+        if (replacedElsewhere)
+            other.exec("update OFFICEKEY set keyvalue = :k where keyname = 'bus'", {{"k", good}});
+        const QByteArray key = store.make("bus", QStringLiteral("damaged"));
+        const QString stored = other.value("select keyvalue from OFFICEKEY where keyname = 'bus'").toString();
+        EXPECT_EQ(QString::fromLatin1(key.toHex()), stored);
+        EXPECT_EQ(stored == good, replacedElsewhere);
+        EXPECT_EQ(key.size(), 32);
+    }
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "TestSql.h"
 #include "TextScrambler.h"
 #include "WorkstationSettings.h"
-#include "ordermgr/core/SettingsTable.h"
 #include "ordermgr/core/UserTable.h"
 
 using namespace ordermgr;
@@ -105,8 +104,8 @@ TEST_F(DataModuleLogin, RightsAndSettingsChangeOnlyWithASuccessfulLogin) {
     EXPECT_GT(o.data.settings().TcpFilePort, 1024);
     EXPECT_NE(o.data.settings().UdpPort, o.data.settings().TcpFilePort);
 
-    SettingsTable(o.data.IBTransaction3).write("main", "", "是", 1112);
-    SettingsTable(o.data.IBTransaction3).write("main", "公司", "", 1);
+    o.setRow(1112, "", "是");
+    o.setRow(1, "公司", "");
     EXPECT_FALSE(o.data.CheckLogin("old", "bad"));
     EXPECT_EQ(o.data.CurrentUserId(), "boss");
     EXPECT_TRUE(o.data.HasRight("客户管理", "浏览"));
@@ -120,9 +119,9 @@ TEST_F(DataModuleLogin, RightsAndSettingsChangeOnlyWithASuccessfulLogin) {
 }
 
 TEST_F(DataModuleLogin, NonNumericSettingsTakeDefaultsWithOneWarning) {
-    SettingsTable(o.data.IBTransaction3).write("main", "", "abc", 1201);
-    SettingsTable(o.data.IBTransaction3).write("main", "", "", 1203);
-    SettingsTable(o.data.IBTransaction3).write("main", "", "7002", 1202);
+    o.setRow(1201, "", "abc");
+    o.setRow(1203, "", "");
+    o.setRow(1202, "", "7002");
     ui::Responder responder;
     responder.onMessage("不是数字", ui::Button::Ok);
     o.data.setSettingsWarning([](const QString& text) { ui::warning(text); });
@@ -162,12 +161,13 @@ TEST_F(DataModuleLogin, UserRoutinesKeepRightsWholeAndPasswordsHashed) {
     EXPECT_FALSE(UserTable(o.data.IBTransaction3).changePassword("无此人", "x"))
         << "a password change of nobody reported success";
 
-    EXPECT_TRUE(UserTable(o.data.IBTransaction3).changeRights("新人", "!!订单录入;!!!!!!!!!!!!"));
+    UserTable users(o.data.IBTransaction3);
+    EXPECT_TRUE(users.changeRights("新人", "!!订单录入;!!!!!!!!!!!!", users.shownRights("新人")));
     EXPECT_EQ(UserTable(o.data.IBTransaction3).rightsText("新人"), "!!订单录入;!!!!!!!!!!!!");
     EXPECT_EQ(UserTable(o.data.IBTransaction3).rightsText("无此人"), "!!!!!!!!!!!!!!");
 
-    EXPECT_TRUE(UserTable(o.data.IBTransaction3).removeUser("新人"));
-    EXPECT_FALSE(UserTable(o.data.IBTransaction3).removeUser("新人"));
+    EXPECT_TRUE(users.removeUser("新人", users.shownRights("新人")));
+    EXPECT_THROW(users.removeUser("新人", users.shownRights("新人")), db::RecordConflict);
     EXPECT_FALSE(o.data.CheckLogin("新人", "Pw 3"));
 }
 

@@ -7,7 +7,6 @@
 #include "OrdersOffice.h"
 #include "Script.h"
 #include "ordermgr/core/LabelPrices.h"
-#include "ordermgr/core/SettingsTable.h"
 
 using namespace ordermgr;
 
@@ -113,16 +112,16 @@ TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
 }
 
 TEST_F(DataModuleRoutines, CompanyInfoAndColours) {
-    SettingsTable(o.data.IBTransaction3).write("main", "饰品有限公司   ", "", 1);
-    SettingsTable(o.data.IBTransaction3).write("main", "0571-1234", "", 6);
-    SettingsTable(o.data.IBTransaction3).write("main", "自定", "", 16);
+    o.setRow(1, "饰品有限公司   ", "");
+    o.setRow(6, "0571-1234", "");
+    o.setRow(16, "自定", "");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>公司名称"), "饰品有限公司");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>电话号码"), "0571-1234");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>自定义信息6"), "自定");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>无此项"), "");
     EXPECT_EQ(o.data.CompanyInfoValue("公司名称"), "");
     // Built once per run.
-    SettingsTable(o.data.IBTransaction3).write("main", "新名", "", 1);
+    o.setRow(1, "新名", "");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>公司名称"), "饰品有限公司");
 
     for (const auto& [name, text] : {std::pair{"bduse", "01金"}, {"bqise", "A1红"}, {"bzse", "777白"}})

@@ -38,6 +38,12 @@ struct OrdersOffice {
         data.IBTransaction3.commitRetaining();
     }
 
+    // Sets a settings row of key 'main' as the settings tab or the console leaves it.
+    void setRow(int number, const QString& text, const QString& flag) {
+        exec("update rcinfo set rctext = :t, rcflag = :f where rckey = 'main' and rcinteger = :n",
+             {{"t", text}, {"f", flag}, {"n", number}});
+    }
+
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
         db::Statement statement(data.IBTransaction3, sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)

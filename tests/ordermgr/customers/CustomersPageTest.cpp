@@ -115,8 +115,8 @@ TEST_F(CustomersTest, SalesmanSeesAndChangesOnlyHisCustomers) {
     EXPECT_EQ(listed(), QStringList({"A1"}));
 
     // With 管理 the same user sees every customer.
-    ASSERT_TRUE(
-        ordermgr::UserTable(office.data.IBTransaction3).changeRights("li", customerRights(AllRights)));
+    ordermgr::UserTable users(office.data.IBTransaction3);
+    ASSERT_TRUE(users.changeRights("li", customerRights(AllRights), users.shownRights("li")));
     ASSERT_TRUE(office.data.CheckLogin("li", "pw"));
     click("SpeedButton2");
     EXPECT_EQ(listed(), QStringList({"A1", "A2", "B1", "Q'1"}));

@@ -96,7 +96,11 @@ TEST_F(SettingsConflictTest, SettingsAndListRowsDeletedElsewhere) {
     const std::function<void()> commands[] = {
         [&] { lists.deleteProcess("抛光"); },
         [&] { lists.deleteWarehouse("一号仓"); },
-        [&] { SettingsTable(o.data.IBTransaction3).write("main", "无", "是", 1111, "设置 1111"); },
+        [&] {
+            SettingsTable(o.data.IBTransaction3)
+                .write(
+                    "main", "无", "是", 1111, [](const SystemSettings::Row&) { return true; }, "设置 1111");
+        },
     };
     const char* names[] = {"工序 抛光", "仓库 一号仓", "设置 1111"};
     for (int index = 0; index < 3; ++index) {

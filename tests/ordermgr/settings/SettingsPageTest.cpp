@@ -204,6 +204,21 @@ TEST_F(SettingsPageTest, FlagBoxesWriteTheirRows) {
     EXPECT_TRUE(office.data.settings().TransferApprovalRequired);
 }
 
+// A flag switched on another workstation after this copy read it: the click writes nothing, says
+// so, and read again the box shows the flag as stored.
+TEST_F(SettingsPageTest, AFlagSwitchedElsewhereIsReadAgain) {
+    openAs({"浏览", "修改"});
+    ASSERT_FALSE(control<QCheckBox>("CheckBox1")->isChecked());
+    OtherConnection(office.office.mainParams())
+        .exec("update rcinfo set rcflag = '是', rctext = '审核' where rckey = 'main' and rcinteger = 1111");
+    responder.onMessage("设置 1111 已被其他工作站修改。", ui::Button::Yes).once();
+    click("CheckBox1");
+    EXPECT_TRUE(responder.wasShown("设置 1111 已被其他工作站修改。"));
+    EXPECT_EQ(rc("main", 1111, "rctext"), "审核");
+    EXPECT_TRUE(control<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(office.data.settings().TransferApprovalRequired);
+}
+
 // Process names: 18 GBK bytes pass and 19 do not, a name differing only in case is there already,
 // the built-in stages ask twice, Label11 explains the chosen process.
 TEST_F(SettingsPageTest, ProcessesAddedAndDeleted) {
@@ -366,6 +381,32 @@ TEST_F(SettingsPageTest, ConsoleSetLines) {
     direct.run("SET S<a\nb>");
     EXPECT_EQ(rc("main", 1204), "停用");
     EXPECT_TRUE(sent().isEmpty());
+}
+
+// Another administrator's SET since the tab was shown: the line writes nothing and says the value
+// stored, which the same line typed again then replaces; a row deleted meanwhile is named.
+TEST_F(SettingsPageTest, ConsoleSetOverAValueChangedElsewhere) {
+    openAs({"浏览", "管理"});
+    OtherConnection other(office.office.mainParams());
+    other.exec("update rcinfo set rcflag = '7005' where rckey = 'main' and rcinteger = 1201");
+    const QString refused = "设置 U 已被其他工作站修改。现在的值为“7005”，本次操作没有写入任何数据。";
+    responder.onMessage(refused, ui::Button::Ok).once();
+    command("SET U<7001>");
+    EXPECT_TRUE(responder.wasShown(refused));
+    EXPECT_EQ(rc("main", 1201, "rcflag"), "7005");
+    command("SET U<7001>");
+    EXPECT_EQ(rc("main", 1201, "rcflag"), "7001");
+
+    // The same value set elsewhere is no conflict.
+    other.exec("update rcinfo set rcflag = '1.7' where rckey = 'main' and rcinteger = 1203");
+    command("SET V<1.7>");
+    EXPECT_EQ(rc("main", 1203, "rcflag"), "1.7");
+
+    other.exec("delete from rcinfo where rckey = 'update' and rcinteger = 1");
+    responder.onMessage("设置 A 已被其他工作站删除。本次操作没有写入任何数据。", ui::Button::Ok).once();
+    command("SET A<10.0.0.5>");
+    EXPECT_TRUE(responder.wasShown("设置 A 已被其他工作站删除。本次操作没有写入任何数据。"));
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // SEND signs the command and sends it to one address or to all; a target that is no address is

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../OtherConnection.h"
 #include "../app/MainWindowFixture.h"
 #include "Attachment.h"
 #include "StringGrid.h"
@@ -432,6 +433,51 @@ TEST_F(UsersPageTest, RightsFromAStaleGridWriteNothing) {
         }
         EXPECT_TRUE(responder.wasShown(c.box));
         EXPECT_EQ(stored("甲"), before);
+        EXPECT_TRUE(sent().isEmpty());
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A listed name typed rather than chosen, then deleted on another workstation: the delete names
+// the user as deleted elsewhere (not "删除失败！") and the list drops it.
+TEST_F(UsersPageTest, ATypedNameDeletedElsewhereIsNamed) {
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "删除"});
+    ASSERT_EQ(users->findItems("甲", Qt::MatchExactly).size(), 1);
+    OtherConnection(office.office.mainParams()).exec("delete from musertable where userid = '甲'");
+    type(name, "甲");
+    responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
+    responder.onMessage("用户 甲 已被其他工作站删除。", ui::Button::Ok).once();
+    click("Button4");
+    EXPECT_TRUE(responder.wasShown("用户 甲 已被其他工作站删除。"));
+    EXPECT_TRUE(users->findItems("甲", Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A name the list did not show, added meanwhile on another workstation (the same letters or
+// another case of them): the add writes nothing, names the user and lists it; no notice is sent.
+TEST_F(UsersPageTest, ANameAddedElsewhereMeanwhileIsRefusedByName) {
+    openAs({"浏览", "录入"});
+    for (const char* stored : {"Lee", "LEE"}) {
+        SCOPED_TRACE(stored);
+        office.exec("delete from musertable where upper(userid) = 'LEE'");
+        form->RefreshActivePage();
+        settle();
+        ASSERT_EQ(users->count(), 1);
+        OtherConnection(office.office.mainParams())
+            .exec("insert into musertable(userid, mpasswords, MCK) values(:u, 'x', '客户管理;')",
+                  {{"u", stored}});
+        type(name, "Lee");
+        type(password, "pw1");
+        type(repeated, "pw1");
+        responder.onMessage("用户 Lee 已被其他工作站添加。添加失败。", ui::Button::Ok).once();
+        click("Button3");
+        EXPECT_TRUE(responder.wasShown("用户 Lee 已被其他工作站添加。添加失败。"));
+        EXPECT_EQ(office.value("select count(*) from musertable where upper(userid) = 'LEE'").toInt(), 1);
+        EXPECT_EQ(office.value("select MCK from musertable where upper(userid) = 'LEE'").toString(),
+                  "客户管理;");
+        EXPECT_EQ(users->findItems(stored, Qt::MatchExactly).size(), 1);
         EXPECT_TRUE(sent().isEmpty());
     }
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();

@@ -353,21 +353,29 @@ TEST_F(LoginServiceTest, RightsSaveKeepsAUserWithTheSettingsRight) {
 // user deleted meanwhile writes nothing and says so; a delete over a user changed meanwhile is
 // refused.
 TEST_F(LoginServiceTest, RightsFromAStaleFormMeetTheOtherWorkstationsChange) {
-    enum class Other { ChangesSupplierRight, Deletes };
-    enum class Here { SavesProductRight, DeletesUser };
+    enum class Other { ChangesSupplierRight, ChangesPartRight, ChangesPassword, Deletes };
+    enum class Here { SavesProductRight, SavesPartLock, SetsPassword, DeletesUser };
     struct Case {
         Other other;
         Here here;
         bool done;
-        QString message;           // the notice, or the box shown
-        QString bkan, cgxie, rows; // clerk's row afterwards ("" when gone)
+        QString message;                  // the notice, or the box shown
+        QString bkan, cgxie, pjxie, rows; // clerk's row afterwards ("" when gone)
+        QString password = "clerk";       // the password clerk logs in with afterwards
     };
     const Case cases[] = {
-        {Other::ChangesSupplierRight, Here::SavesProductRight, true, "权限分配保存成功。", "是", "是", "1"},
-        {Other::Deletes, Here::SavesProductRight, false, "用户 clerk 已被其他工作站删除。", "", "", "0"},
-        {Other::ChangesSupplierRight, Here::DeletesUser, false, "用户 clerk 已被其他工作站修改。", "否", "是",
+        {Other::ChangesSupplierRight, Here::SavesProductRight, true, "权限分配保存成功。", "是", "是", "否",
          "1"},
-        {Other::Deletes, Here::DeletesUser, false, "用户 clerk 已被其他工作站删除。", "", "", "0"},
+        {Other::ChangesPartRight, Here::SavesPartLock, false, "用户 clerk 已被其他工作站修改。", "否", "否",
+         "是删", "1"},
+        {Other::Deletes, Here::SavesProductRight, false, "用户 clerk 已被其他工作站删除。", "", "", "", "0"},
+        {Other::ChangesSupplierRight, Here::DeletesUser, false, "用户 clerk 已被其他工作站修改。", "否", "是",
+         "否", "1"},
+        {Other::Deletes, Here::DeletesUser, false, "用户 clerk 已被其他工作站删除。", "", "", "", "0"},
+        {Other::ChangesPassword, Here::SetsPassword, false, "用户 clerk 已被其他工作站修改。", "否", "否",
+         "否", "1", "own"},
+        {Other::ChangesSupplierRight, Here::SetsPassword, true, "该用户的密码已经修改！将在下次登陆时生效",
+         "否", "是", "否", "1", "reset"},
     };
     loginAsAdmin();
     for (const Case& c : cases) {
@@ -382,10 +390,17 @@ TEST_F(LoginServiceTest, RightsFromAStaleFormMeetTheOtherWorkstationsChange) {
             db::Attachment other;
             other.open(office.mainParams());
             db::Transaction work(other);
-            db::Statement change(work, c.other == Other::Deletes
-                                           ? "delete from YONGHUMING where NAME = 'clerk'"
-                                           : "update YONGHUMING set cgxie = '是' where NAME = 'clerk'");
-            change.execute();
+            const char* change = "update YONGHUMING set cgxie = '是' where NAME = 'clerk'";
+            if (c.other == Other::Deletes)
+                change = "delete from YONGHUMING where NAME = 'clerk'";
+            else if (c.other == Other::ChangesPartRight)
+                change = "update YONGHUMING set pjxie = '是删' where NAME = 'clerk'";
+            db::Statement statement(work, change);
+            if (c.other == Other::ChangesPassword) {
+                statement.setSql("update YONGHUMING set PW = :pw where NAME = 'clerk'");
+                statement.setParam("pw", passwordhash::hash("own"));
+            }
+            statement.execute();
             work.commit();
         }
         transaction.commitRetaining();
@@ -396,6 +411,11 @@ TEST_F(LoginServiceTest, RightsFromAStaleFormMeetTheOtherWorkstationsChange) {
         if (c.here == Here::SavesProductRight) {
             boxes.bkan = true;
             result = service.saveRights("clerk", boxes);
+        } else if (c.here == Here::SavesPartLock) {
+            boxes.partsLock = true;
+            result = service.saveRights("clerk", boxes);
+        } else if (c.here == Here::SetsPassword) {
+            result = service.setUserPassword("clerk", "reset", "reset");
         } else {
             result = service.deleteUser("clerk");
         }
@@ -406,6 +426,8 @@ TEST_F(LoginServiceTest, RightsFromAStaleFormMeetTheOtherWorkstationsChange) {
         if (c.rows == "1") {
             EXPECT_EQ(column("clerk", "bkan").trimmed(), c.bkan);
             EXPECT_EQ(column("clerk", "cgxie").trimmed(), c.cgxie);
+            EXPECT_EQ(column("clerk", "pjxie").trimmed(), c.pjxie);
+            EXPECT_TRUE(LoginService(transaction, prompts).login("clerk", c.password).done);
         } else {
             EXPECT_EQ(column("clerk", "bkan"), "<no row>");
         }

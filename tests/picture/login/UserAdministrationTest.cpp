@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
+#include "BoxPrompts.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 #include "picture/login/UserAdministration.h"
@@ -84,6 +84,36 @@ TEST_F(UserAdministrationTest, PartsBoxesShownAndSaved) {
     row.execute();
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString().trimmed(), "是全");
+}
+
+// Another workstation changes alice's parts right after this page showed her: the page's save of
+// that right writes nothing, and read again the boxes show the stored right, so that a next save
+// does not write the stale boxes back.
+TEST_F(UserAdministrationTest, ARightChangedElsewhereIsReadAgain) {
+    list.setCurrentRow(1);
+    admin.showClickedUser();
+    {
+        db::Attachment other;
+        other.open(office.mainParams());
+        db::Transaction work(other);
+        db::Statement(work, "update YONGHUMING set pjxie = '是删' where NAME = 'alice'").execute();
+        work.commit();
+    }
+    transaction.commitRetaining();
+    admin.findChild<QCheckBox*>("CheckBox27")->setChecked(true);
+    ui::Responder responder;
+    responder.onMessage("是否更改 alice的权限", ui::Button::Yes)
+        .onMessage("用户 alice 已被其他工作站修改。", ui::Button::Yes);
+    admin.saveRights();
+    EXPECT_TRUE(responder.wasShown("用户 alice 已被其他工作站修改。"));
+    const auto stored = [&](const char* column) {
+        db::Statement row(transaction, QString("select %1 from YONGHUMING where NAME = 'alice'").arg(column));
+        row.execute();
+        return row.next() ? row.value(0).toString().trimmed() : QString();
+    };
+    EXPECT_EQ(stored("pjxie"), "是删");
+    EXPECT_TRUE(admin.findChild<QCheckBox*>("CheckBox26")->isChecked());
+    EXPECT_FALSE(admin.findChild<QCheckBox*>("CheckBox27")->isChecked());
 }
 
 } // namespace

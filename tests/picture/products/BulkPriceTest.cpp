@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "Attachment.h"
 #include "CostsFixture.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -140,6 +141,37 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
         value("select list(text, '|') from (select text from fuzuxinxi where name='Velkexp' order by text)")
             .toString(),
         "Velk1=" + defaults[0] + "|Velk2=" + defaults[1] + "|Velk3=净成本*2|Velk4=" + defaults[3]);
+}
+
+// Another workstation stores its formulas while the editor is open: the save writes nothing and
+// says so; saved again, the editor replaces the formulas stored now.
+TEST_F(BulkPriceTest, FormulasStoredElsewhereWhileTheEditorIsOpen) {
+    exec("insert into fuzuxinxi(name,text) values('Velkexp','Velk3=1')");
+    CostStore store(data.IBTransaction1, SettingsStore(data.IBTransaction1));
+    FormulaEditor editor(store);
+    {
+        db::Attachment other;
+        other.open(office.mainParams());
+        db::Transaction work(other);
+        db::Statement(work, "update fuzuxinxi set text='Velk3=2' where name='Velkexp'").execute();
+        work.commit();
+    }
+    data.IBTransaction1.commitRetaining();
+    const auto rows = [&] {
+        return value("select list(text, '|') from (select text from fuzuxinxi where name='Velkexp' order by "
+                     "text)")
+            .toString();
+    };
+    editor.findChild<QLineEdit*>("Formula3")->setText("净成本*2");
+    responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok)
+        .onMessage("成本公式 已被其他工作站修改。本次保存没有写入任何数据。", ui::Button::Ok)
+        .once();
+    EXPECT_FALSE(editor.save());
+    EXPECT_TRUE(responder.wasShown("成本公式 已被其他工作站修改。本次保存没有写入任何数据。"));
+    EXPECT_EQ(rows(), "Velk3=2");
+    responder.onMessage("公式保存成功。", ui::Button::Ok);
+    EXPECT_TRUE(editor.save());
+    EXPECT_TRUE(rows().contains("Velk3=净成本*2")) << rows().toStdString();
 }
 
 // A formula typed into the editor comes back whole from the store at the next load: the editor

@@ -82,6 +82,9 @@ TEST_F(ReportTemplateStoreTest, UploadReplacesTheStoredSetAndRestoreWritesItBack
     storeRow("fr3$旧报表", "old");
     storeRow("fr3$入库单", "stored before");
     storeRow("P1", "a part's picture");
+    // This workstation downloaded the stored set, then removed one template and changed another.
+    EXPECT_EQ(store.restore(folder).written, 2);
+    QFile::remove(folder + "/旧报表.fr3");
     write(folder + "/入库单.fr3", "<xml>入库</xml>");
     write(folder + "/出库单.fr3", "<xml>出库</xml>");
 
@@ -125,6 +128,8 @@ TEST_F(ReportTemplateStoreTest, AnUploadWithoutTemplatesIsRefused) {
 
 TEST_F(ReportTemplateStoreTest, AFailingUploadKeepsTheStoredSetAndNamesTheFile) {
     storeRow("fr3$旧报表", "old");
+    EXPECT_EQ(store.restore(folder).written, 1);
+    QFile::remove(folder + "/旧报表.fr3");
     write(folder + "/入库单.fr3", "new");
     // A name longer than the key column holds.
     const QString tooLong = QString(130, QChar('L'));
@@ -161,6 +166,52 @@ TEST_F(ReportTemplateStoreTest, AnUploadMeetingAnotherWorkstationChangesNothing)
         holder.commit();
     }
     EXPECT_EQ(stored(), QStringList{"fr3$旧报表=theirs"});
+}
+
+// Two workstations download the templates; the second uploads a change first. The first one's
+// upload is refused by the templates' names while the server holds what it did not download, and
+// stores nothing; after a download, its upload replaces the set. A folder that never downloaded
+// replaces only a set it holds already.
+TEST_F(ReportTemplateStoreTest, AnUploadOverTemplatesStoredElsewhereSinceIsRefused) {
+    storeRow("fr3$入库单", "v1");
+    storeRow("fr3$出库单", "v1");
+    const QString second = office.path("second/fr3_files");
+    ASSERT_EQ(store.restore(folder).written, 2);
+    ASSERT_EQ(store.restore(second).written, 2);
+
+    write(second + "/入库单.fr3", "theirs");
+    ASSERT_TRUE(store.upload(second).stored);
+    write(folder + "/入库单.fr3", "mine");
+    write(folder + "/出库单.fr3", "mine");
+    ReportTemplateStore::UploadResult result = store.upload(folder);
+    EXPECT_FALSE(result.stored);
+    EXPECT_TRUE(result.failure.startsWith("报表 入库单 已被其他工作站修改。"))
+        << result.failure.toStdString();
+    EXPECT_EQ(stored(), QStringList({"fr3$入库单=theirs", "fr3$出库单=v1"}));
+
+    // A template removed elsewhere is not brought back unseen.
+    ASSERT_EQ(store.restore(folder).written, 2);
+    QFile::remove(second + "/出库单.fr3");
+    ASSERT_TRUE(store.upload(second).stored);
+    write(folder + "/出库单.fr3", "mine");
+    result = store.upload(folder);
+    EXPECT_FALSE(result.stored);
+    EXPECT_TRUE(result.failure.startsWith("报表 出库单 已被其他工作站删除。"))
+        << result.failure.toStdString();
+
+    QFile::remove(folder + "/出库单.fr3");
+    write(folder + "/入库单.fr3", "mine");
+    EXPECT_TRUE(store.upload(folder).stored);
+    EXPECT_EQ(stored(), QStringList({"fr3$入库单=mine"}));
+
+    const QString never = office.path("never/fr3_files");
+    QDir().mkpath(never);
+    write(never + "/入库单.fr3", "mine");
+    EXPECT_TRUE(store.upload(never).stored);
+    write(never + "/入库单.fr3", "other");
+    ASSERT_TRUE(QFile::remove(ReportTemplateStore::exchangedListPath(never)));
+    EXPECT_FALSE(store.upload(never).stored);
+    EXPECT_EQ(stored(), QStringList({"fr3$入库单=mine"}));
 }
 
 TEST_F(ReportTemplateStoreTest, RestoreSkipsNamesThatLeadOutOfTheFolder) {

@@ -211,6 +211,31 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
     }
 }
 
+// An entry deleted on another workstation after the box was filled: the delete says so, and the
+// box no longer shows it.
+TEST_F(LookupBoxEditorTest, AnEntryDeletedElsewhereIsSaidToBe) {
+    const LookupBox colour = LookupBox::of(LookupBox::PartColour);
+    for (const QString& text : {QString("红"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        testsql::exec(current.data->IBTransaction1, "delete from fuzuxinxi");
+        addRow(colour.listName, text);
+        addRow(colour.listName, "蓝");
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems(current.loader->store().readList(colour.listName));
+        box.setEditText(text);
+        const Start other = fresh();
+        testsql::exec(other.data->IBTransaction1,
+                      "delete from fuzuxinxi where name=:n and coalesce(text,'')=:t",
+                      {{"n", colour.listName}, {"t", text}});
+        ShowNotice(QString());
+        LookupBoxEditor::doubleClick(&box, colour, true, true, current.loader->store());
+        EXPECT_EQ(NoticeBox::instance()->text(), QString("列表项“%1” 已被其他工作站删除。").arg(text));
+        EXPECT_EQ(box.count(), 1);
+        EXPECT_EQ(box.itemText(0), "蓝");
+    }
+}
+
 TEST_F(LookupBoxEditorTest, SubclassesOfAPartClass) {
     addRow("配件", "小号");
     addRow("配件", "大号");
