@@ -1,5 +1,7 @@
 #include "ordermgr/core/OrderBook.h"
 
+#include <algorithm>
+
 #include "Attachment.h"
 #include "DisplayFormat.h"
 #include "Statement.h"
@@ -268,28 +270,27 @@ void OrderBook::setProductionState(const QString& order, OrderCommand command) {
     });
 }
 
-void OrderBook::removeHeaderAndLines(const QString& order) {
-    run(order, [&](Unit& unit) { unit.removeHeaderAndLines(order); });
+void OrderBook::removeHeaderAndLines(const QString& order, const ShownOrder& shown) {
+    run(order, [&](Unit& unit) { unit.removeHeaderAndLines(order, shown); });
 }
 
-void OrderBook::remove(const QString& order) {
-    run(order, [&](Unit& unit) { unit.remove(order); });
+void OrderBook::remove(const QString& order, const ShownOrder& shown) {
+    run(order, [&](Unit& unit) { unit.remove(order, shown); });
 }
 
-void OrderBook::removeLines(const QString& order, const QString& code, bool allLines) {
-    run(order, [&](Unit& unit) {
-        unit.countChange(order);
-        unit.removeLines(order, code, allLines);
-    });
+void OrderBook::removeLines(const QString& order, const QString& code, bool allLines, int shownCount) {
+    run(order, [&](Unit& unit) { unit.removeLines(order, code, allLines, shownCount); });
 }
 
-void OrderBook::removePlanRow(bool parts, const QString& planKey, const QString& item) {
+void OrderBook::removePlanRow(bool parts, const QString& planKey, const QString& item,
+                              const db::LoadedRecord& shown) {
     run(planKey.section(QLatin1Char(':'), 0, 0),
-        [&](Unit& unit) { unit.removePlanRow(parts, planKey, item); });
+        [&](Unit& unit) { unit.removePlanRow(parts, planKey, item, shown); });
 }
 
-void OrderBook::removeTracking(const QString& order, const QString& product, bool wholeOrder) {
-    run(order, [&](Unit& unit) { unit.removeTracking(order, product, wholeOrder); });
+void OrderBook::removeTracking(const QString& order, const QString& product, bool wholeOrder,
+                               const ShownTracking& shown) {
+    run(order, [&](Unit& unit) { unit.removeTracking(order, product, wholeOrder, shown); });
 }
 
 // --- Unit ---
@@ -354,6 +355,28 @@ OrderStates OrderBook::Unit::requireStates(const QString& order, OrderCommand co
             OrderRefused::Reason::Changed, order,
             QStringLiteral("订单 %1 现在的状态（%2）不允许此操作：%3本次操作没有写入任何内容。")
                 .arg(order, stored.text(), refusal));
+    return stored;
+}
+
+OrderStates OrderBook::Unit::requireShown(const QString& order, const ShownOrder& shown) {
+    db::Statement read(transaction_,
+                       QStringLiteral("select odqr, odshname, oddqzt, cstid, ODXGCS from ordertable "
+                                      "where odid = :id for update with lock"));
+    read.setParam("id", order);
+    read.execute();
+    if (!read.next())
+        throw deleted(order);
+    OrderStates stored{orders::TrimRight(read.value(0).toString()), read.value(1).toString(),
+                       orders::TrimRight(read.value(2).toString()), read.value(3).toString()};
+    const int count = read.value(4).toInt();
+    read.close();
+    if (confirmationKey(stored.confirmation) != confirmationKey(shown.confirmation) ||
+        stored.status != orders::TrimRight(shown.status) || count != shown.changeCount)
+        throw OrderRefused(
+            OrderRefused::Reason::Changed, order,
+            QStringLiteral(
+                "订单 %1 在本工作站显示之后已被另一工作站修改（现在%2），本次删除没有删除任何内容。")
+                .arg(order, stored.text()));
     return stored;
 }
 
@@ -430,12 +453,19 @@ bool OrderBook::Unit::copyHeader(const QString& from, const QString& to) {
                 {{"parts", to}, {"id", from}}) > 0;
 }
 
-void OrderBook::Unit::removeHeaderAndLines(const QString& order) {
+void OrderBook::Unit::removeHeaderAndLines(const QString& order, const ShownOrder& shown) {
+    const OrderStates stored = requireShown(order, shown);
+    if (stored.confirmed())
+        throw OrderRefused(
+            OrderRefused::Reason::Changed, order,
+            QStringLiteral("订单 %1 已确认（%2），已确认订单不能删除，本次删除没有删除任何内容。")
+                .arg(order, stored.text()));
     exec(QStringLiteral("delete from ordertable where odid = :id"), {{"id", order}});
     exec(QStringLiteral("delete from orderdtltable where id = :id"), {{"id", order}});
 }
 
-void OrderBook::Unit::remove(const QString& order) {
+void OrderBook::Unit::remove(const QString& order, const ShownOrder& shown) {
+    requireShown(order, shown);
     const QVariantMap byOrder{{"order", order}};
     // "01:" is the start of the plan keys of order 01 alone, not of 101 or A01.
     const QVariantMap byKey{{"key", order + ':'}};
@@ -528,7 +558,9 @@ void OrderBook::Unit::writeLines(const QString& order, const std::vector<LineToS
     }
 }
 
-void OrderBook::Unit::removeLines(const QString& order, const QString& code, bool allLines) {
+void OrderBook::Unit::removeLines(const QString& order, const QString& code, bool allLines, int shownCount) {
+    if (!countChange(order, shownCount))
+        throw deleted(order);
     if (allLines)
         exec(QStringLiteral("delete from orderdtltable where id = :id"), {{"id", order}});
     else
@@ -713,10 +745,30 @@ bool OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker
                 params) > 0;
 }
 
-void OrderBook::Unit::removePlanRow(bool parts, const QString& key, const QString& item) {
-    exec(parts ? QStringLiteral("delete from ddsspj where ddcph = :key and pjbh = :item")
-               : QStringLiteral("delete from ddcpgxtable where ddcph = :key and gxm = :item"),
-         {{"key", key}, {"item", item}});
+QString OrderBook::Unit::planRowName(bool parts, const QString& key, const QString& item) {
+    return QStringLiteral("订单 %1 的 %2 的%3 %4")
+        .arg(key.section(QLatin1Char(':'), 0, 0), key.section(QLatin1Char(':'), 1),
+             parts ? QStringLiteral("配件") : QStringLiteral("工序"), item);
+}
+
+void OrderBook::Unit::removePlanRow(bool parts, const QString& key, const QString& item,
+                                    const db::LoadedRecord& shown) {
+    const QString row =
+        parts ? QStringLiteral("delete from ddsspj where ddcph = :key and pjbh = :item and ")
+              : QStringLiteral("delete from ddcpgxtable where ddcph = :key and gxm = :item and ");
+    db::Statement remove(transaction_, row + shown.unchangedCondition());
+    remove.setParams({{"key", key}, {"item", item}});
+    shown.bindTo(remove);
+    remove.execute();
+    db::requireRecordWritten(remove, planRowName(parts, key, item), [&] {
+        db::Statement read(
+            transaction_,
+            parts ? QStringLiteral("select 1 from ddsspj where ddcph = :key and pjbh = :item")
+                  : QStringLiteral("select 1 from ddcpgxtable where ddcph = :key and gxm = :item"));
+        read.setParams({{"key", key}, {"item", item}});
+        read.execute();
+        return read.next();
+    });
 }
 
 std::optional<LineLists> OrderBook::Unit::lockedLists(const QString& order, const QString& product) {
@@ -759,7 +811,34 @@ void OrderBook::Unit::writeLists(const QString& order, const QString& product, c
           {"product", product}});
 }
 
-void OrderBook::Unit::removeTracking(const QString& order, const QString& product, bool wholeOrder) {
+void OrderBook::Unit::removeTracking(const QString& order, const QString& product, bool wholeOrder,
+                                     const ShownTracking& shown) {
+    // The rows the delete takes, locked; each line shown must still have the lists shown.
+    QList<std::pair<QString, LineLists>> stored;
+    if (wholeOrder)
+        stored = lockedOrderLists(order);
+    else if (const std::optional<LineLists> lists = lockedLists(order, product))
+        stored.append({product, *lists});
+    for (const auto& line : shown) {
+        const QString& code = line.first;
+        const LineLists& lists = line.second;
+        const auto found =
+            std::find_if(stored.cbegin(), stored.cend(),
+                         [&](const std::pair<QString, LineLists>& row) { return row.first == code; });
+        if (found == stored.cend())
+            throw OrderRefused(
+                OrderRefused::Reason::Changed, order,
+                QStringLiteral("订单 %1 产品 %2 的工序资料已被另一工作站删除，本次没有删除任何内容。")
+                    .arg(order, code));
+        const LineLists& now = found->second;
+        if (now.current != lists.current || now.completed != lists.completed || now.skipped != lists.skipped)
+            throw OrderRefused(
+                OrderRefused::Reason::Changed, order,
+                QStringLiteral(
+                    "订单 %1 产品 %2 的工序资料在本工作站显示之后已被另一工作站修改（已完成工序：%3；"
+                    "当前工序：%4；跳过工序：%5），本次没有删除任何内容。")
+                    .arg(order, code, now.completed, now.current, now.skipped));
+    }
     if (wholeOrder)
         exec(QStringLiteral("delete from M_gongxu where ddid = :order"), {{"order", order}});
     else

@@ -71,6 +71,17 @@ struct OrderStates {
     QString text() const;
 };
 
+// What a window showed of an order when the user chose to delete it: its confirmation, its
+// production status and its change count (ODXGCS).
+struct ShownOrder {
+    QString confirmation;
+    QString status;
+    int changeCount = 0;
+};
+
+// The tracking rows of an order as a window showed them: product code and its process lists.
+using ShownTracking = QList<std::pair<QString, LineLists>>;
+
 // The one writer of an order's rows: its header (ordertable), lines (ORDERDTLTABLE), plans
 // (DDSSPJ, DDCPGXTABLE) and tracking rows (M_GONGXU), and of every change of its state (oddqzt).
 // The order windows' stores decide what a command does; the statements that write these tables
@@ -143,16 +154,24 @@ public:
     static QString stateRefusal(OrderCommand command, const OrderStates& stored,
                                 const QString& shownConfirmation = {}, const QString& target = {});
     static OrderRefused deleted(const QString& order);
-    // The header and lines of the order (the order tab's delete).
-    void removeHeaderAndLines(const QString& order);
+    // The deletes below delete only while the stored order is what the window showed; else they
+    // throw OrderRefused (Changed, naming the stored states; Deleted when the order is gone) with
+    // nothing deleted.
+    //
+    // The header and lines of the order (the order tab's delete); a confirmed order stays.
+    void removeHeaderAndLines(const QString& order, const ShownOrder& shown);
     // The order with its lines, its supplement lines, plans and tracking rows.
-    void remove(const QString& order);
-    // Lines of an order: one code, or all of them.
-    void removeLines(const QString& order, const QString& code, bool allLines);
-    // One plan row: a part of ddsspj (parts) or a process of ddcpgxtable.
-    void removePlanRow(bool parts, const QString& planKey, const QString& item);
-    // Tracking rows of the order (one product's, or all).
-    void removeTracking(const QString& order, const QString& product, bool wholeOrder);
+    void remove(const QString& order, const ShownOrder& shown);
+    // Lines of an order (one code, or all of them), from the change count shown.
+    void removeLines(const QString& order, const QString& code, bool allLines, int shownCount);
+    // One plan row: a part of ddsspj (parts) or a process of ddcpgxtable, while it holds what
+    // was read of it (shown); else db::RecordConflict naming it.
+    void removePlanRow(bool parts, const QString& planKey, const QString& item,
+                       const db::LoadedRecord& shown);
+    // Tracking rows of the order (one product's, or all), while each line shown still has the
+    // lists shown; else OrderRefused naming the line and its stored lists.
+    void removeTracking(const QString& order, const QString& product, bool wholeOrder,
+                        const ShownTracking& shown);
 
     static inline const QString EndedState = QStringLiteral("结束");
     static inline const QString StoppedState = QStringLiteral("停止");
@@ -182,6 +201,10 @@ public:
     // (Deleted) when the order is gone.
     OrderStates requireStates(const QString& order, OrderCommand command,
                               const QString& shownConfirmation = {}, const QString& target = {});
+    // The stored order, locked until the command ends, compared with what the window showed:
+    // OrderRefused (Changed) naming the stored states when its confirmation, status or change
+    // count differ, (Deleted) when it is gone.
+    OrderStates requireShown(const QString& order, const ShownOrder& shown);
 
     // --- Header ---
     void insertHeader(const OrderRecord& order);
@@ -199,13 +222,15 @@ public:
     bool renumber(const QString& from, const QString& to);
     // A copy of the header under another number (a parts order).
     bool copyHeader(const QString& from, const QString& to);
-    void removeHeaderAndLines(const QString& order);
-    void remove(const QString& order);
+    // Both after requireShown(); the header's delete also refuses a confirmed order.
+    void removeHeaderAndLines(const QString& order, const ShownOrder& shown);
+    void remove(const QString& order, const ShownOrder& shown);
 
     // --- Lines ---
     void writeLines(const QString& order, const std::vector<LineToSave>& lines,
                     const QStringList& removedCodes, bool withPrices);
-    void removeLines(const QString& order, const QString& code, bool allLines);
+    // After the order's change count is compared with the one shown and moved (countChange).
+    void removeLines(const QString& order, const QString& code, bool allLines, int shownCount);
     // A parts order's line: added to the line of the code when there is one, else inserted.
     void addPartsLine(const QString& order, const QString& code, const QString& name, double quantity,
                       const QString& unit, double price, const QVariant& description);
@@ -244,7 +269,9 @@ public:
     bool writeProcessPlan(const QString& key, const QString& marker, const QString& process,
                           const QString& difficulty, double quantity, const QString& unit,
                           const QString& requirement);
-    void removePlanRow(bool parts, const QString& key, const QString& item);
+    void removePlanRow(bool parts, const QString& key, const QString& item, const db::LoadedRecord& shown);
+    // "订单 O1 的 P1 的配件 J1" / "…的工序 电镀": a plan row in a conflict's message.
+    static QString planRowName(bool parts, const QString& key, const QString& item);
 
     // --- Process steps ---
     // The line's lists, locked until the unit ends; nothing when the line has no tracking row.
@@ -252,7 +279,8 @@ public:
     // Every tracking row of the order (product → lists), locked.
     QList<std::pair<QString, LineLists>> lockedOrderLists(const QString& order);
     void writeLists(const QString& order, const QString& product, const LineLists& lists);
-    void removeTracking(const QString& order, const QString& product, bool wholeOrder);
+    void removeTracking(const QString& order, const QString& product, bool wholeOrder,
+                        const ShownTracking& shown);
     void setSkippedList(const QString& order, const QString& product, const QString& list);
     // The step's record: a start stamps SXRQ, a completion XXRQ.
     void writeStepRecord(const ProcessStep& step, bool completion, const QString& user);

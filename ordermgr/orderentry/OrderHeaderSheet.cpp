@@ -615,14 +615,26 @@ bool OrderHeaderSheet::deleteOrder() {
         return false;
     }
     const QString order = selectedOrder();
-    // Confirmed since it was shown, in another copy: still refused.
-    if (OrderStore::isConfirmed(store_.read(order).value_or(QVariantMap()).value("ODQR").toString())) {
-        prompts_.error(QStringLiteral("已确认订单不能删除。"), QStringLiteral("删除失败"));
-        showCurrent();
+    // Deleted only while the stored order is the one shown: not confirmed, not changed since.
+    const ShownOrder shown{cells_[3][7], cells_[3][6], shownOrder_ == order ? shownCount_.value_or(-1) : -1};
+    std::optional<OrderRefused> refused;
+    if (!prompts_.guard([&] {
+            try {
+                data_.orderBook().removeHeaderAndLines(order, shown);
+            } catch (const OrderRefused& refusal) {
+                refused = refusal;
+            }
+        }))
+        return false;
+    if (refused) {
+        prompts_.warning(refused->message(), QStringLiteral("删除失败"));
+        // What is stored now: the order as it stands, or the list without it.
+        if (refused->reason() == OrderRefused::Reason::Changed)
+            showCurrent();
+        else if (refused->reason() == OrderRefused::Reason::Deleted)
+            refresh();
         return false;
     }
-    if (!prompts_.guard([&] { data_.orderBook().removeHeaderAndLines(order); }))
-        return false;
     const QString payload =
         list_->ListRowText(selected_) + EscapeField(data_.CurrentUserId()) + BusFieldSeparator;
     const int row = selected_;

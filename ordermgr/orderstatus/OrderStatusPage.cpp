@@ -333,6 +333,9 @@ void OrderStatusPage::deleteOrder() {
     if (!deleted) {
         ui::error(QStringLiteral("删除订单失败，订单没有被删除。") + store_->lastError(),
                   QStringLiteral("错误"), this);
+        // The list shows the order as it is stored now.
+        if (shownList() >= 1)
+            FillStageList(shownList());
         return;
     }
     for (int column = 0; column < statusGrid_->columnCount(); ++column)

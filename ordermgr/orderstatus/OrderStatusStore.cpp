@@ -4,6 +4,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/core/OrderBook.h"
@@ -170,10 +171,20 @@ QStringList cellsOf(int tag, const db::Statement& row) {
 } // namespace
 
 void OrderStatusStore::readStageList(int tag, bool all, const std::function<void(const QStringList&)>& row) {
-    db::Statement list(transaction_, statementOf(tag, all));
+    // Beside the list's columns, what a delete must find unchanged: the order's states and count.
+    QString sql = statementOf(tag, all);
+    sql.insert(QStringLiteral("select ").size(),
+               QStringLiteral("ODQR as LISTED_ODQR,ODDQZT as LISTED_ODDQZT,ODXGCS as LISTED_ODXGCS,"));
+    listed_.clear();
+    db::Statement list(transaction_, sql);
     list.execute();
-    while (list.next())
-        row(QStringList{text(list, "ODID")} + cellsOf(tag, list));
+    while (list.next()) {
+        const QString order = text(list, "ODID");
+        listed_.insert(order,
+                       ShownOrder{text(list, "LISTED_ODQR"), text(list, "LISTED_ODDQZT"),
+                                  list.value(list.columnIndex(QStringLiteral("LISTED_ODXGCS"))).toInt()});
+        row(QStringList{order} + cellsOf(tag, list));
+    }
     list.close();
     transaction_.commit();
 }
@@ -184,6 +195,9 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
         // Paused or continued after the stored status is checked, not the one the list showed.
         book_.setProductionState(order, status == OrderBook::StoppedState ? OrderCommand::Pause
                                                                           : OrderCommand::Continue);
+        // The list shows the status set here; a delete compares with it.
+        if (const auto shown = listed_.find(order); shown != listed_.end())
+            shown->status = status;
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
@@ -197,11 +211,15 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
 bool OrderStatusStore::deleteOrder(const QString& order) {
     lastError_.clear();
     try {
-        book_.remove(order);
+        // Only the order as listed: a list read before another workstation changed it deletes nothing.
+        const auto shown = listed_.constFind(order);
+        if (shown == listed_.cend())
+            throw OrderBook::deleted(order);
+        book_.remove(order, *shown);
+        listed_.remove(order);
         return true;
     } catch (const db::Error& error) {
-        lastError_ = error.message();
-        qWarning("order delete: %s", qUtf8Printable(error.message()));
+        lastError_ = errortext::databaseFailure(error);
     } catch (const OrderRefused& refusal) {
         lastError_ = refusal.message();
     }

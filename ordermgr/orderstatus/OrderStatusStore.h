@@ -1,13 +1,12 @@
 // The reads and writes of 订单状态 (the order-status tab).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-namespace db {
-class Transaction;
-}
+#include "ordermgr/core/OrderBook.h"
 
 namespace ordermgr {
 
@@ -47,7 +46,7 @@ public:
 
     // Runs the stage list's statement (the list 6 of the latest 100 orders unless all is set) and
     // gives each order as its number and the cells of columns 2 to 5. Database errors reach the
-    // caller; the rows given so far stay given.
+    // caller; the rows given so far stay given. What it read of each order is kept for a delete.
     void readStageList(int tag, bool all, const std::function<void(const QStringList&)>& row);
 
     // Stores the order's production status; false (with the reason in lastError()) when it was
@@ -56,8 +55,10 @@ public:
 
     // Deletes the order with everything hanging on it in one transaction: its process tracking,
     // its plan rows (keys "order:product", the order matched whole), its lines and those of its
-    // supplement order (order + "X补"), and its header. False, with nothing deleted and the reason
-    // in lastError(), when one of them fails.
+    // supplement order (order + "X补"), and its header. Only while the stored order is as the last
+    // list read showed it (its confirmation, status and change count). False, with nothing deleted
+    // and the reason in lastError() (naming the order and its stored states), when it is not, or
+    // when one of the deletes fails.
     bool deleteOrder(const QString& order);
 
     QString lastError() const { return lastError_; }
@@ -65,6 +66,7 @@ public:
 private:
     db::Transaction& transaction_;
     OrderBook& book_;
+    QHash<QString, ShownOrder> listed_; // order → as the last list read showed it
     QString lastError_;
 };
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "AppFolder.h"
-#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
@@ -32,7 +31,6 @@
 #include "ordermgr/piecereport/ProcessStepReportWindow.h"
 #include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessStepDialog.h"
-#include "ordermgr/processtab/ProcessOrderSetting.h"
 
 namespace ordermgr {
 
@@ -376,8 +374,21 @@ void ProcessTabPage::deleteCompletedProcesses(bool ctrlHeld) {
         return;
     }
     const QString product = orders::TrimRight(lineGrid_->cell(Product, row));
-    if (!store_->deleteTracking(order, product, !ctrlHeld)) {
+    // The lines the delete takes as the grid shows them: every row of the order, or this row.
+    ShownTracking shown;
+    for (int line = 1; line < lineGrid_->rowCount(); ++line) {
+        const QString lineProduct = orders::TrimRight(lineGrid_->cell(Product, line));
+        if (orders::TrimRight(lineGrid_->cell(Order, line)) != order || (ctrlHeld && lineProduct != product))
+            continue;
+        shown.append({lineProduct, LineLists{orders::TrimRight(lineGrid_->cell(Current, line)),
+                                             orders::TrimRight(lineGrid_->cell(Completed, line)),
+                                             orders::TrimRight(lineGrid_->cell(Skipped, line))}});
+    }
+    if (!store_->deleteTracking(order, product, !ctrlHeld, shown)) {
         ui::error(QStringLiteral("删除失败：") + store_->lastError(), QStringLiteral("错误"), this);
+        // Changed elsewhere since shown: the grid shows what is stored now.
+        if (store_->refused())
+            showCompletedToggled();
         return;
     }
     processChosen();
@@ -480,11 +491,6 @@ void ProcessTabPage::openSummary() {
         return;
     }
     ui::openFile(path);
-}
-
-bool ProcessTabPage::saveProcessOrder(const QString& text) {
-    userprompts::BoxPrompts prompts;
-    return SaveProcessOrder(main_.data(), text, prompts);
 }
 
 void ProcessTabPage::WMWorkflowStep(int step) {

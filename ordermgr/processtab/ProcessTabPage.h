@@ -72,8 +72,6 @@ public:
     void findFirst();                             // 查找
     void findNext();                              // 查找下一个
     void openSummary();                           // 总结表
-    // 保存工序排序 of the settings tab: the text of Edit8. True when it was stored.
-    bool saveProcessOrder(const QString& text);
 
     // OrderMainWindow.WMWorkflowStep: a step posted by the process-step or the shipping window.
     void WMWorkflowStep(int step);

@@ -5,8 +5,11 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "ordermgr/core/ColumnTexts.h"
 #include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/PlainRoutines.h"
@@ -128,16 +131,19 @@ bool ProcessTabStore::restartSkipped(const QString& order, const QString& produc
     }
 }
 
-bool ProcessTabStore::deleteTracking(const QString& order, const QString& product, bool wholeOrder) {
+bool ProcessTabStore::deleteTracking(const QString& order, const QString& product, bool wholeOrder,
+                                     const ShownTracking& shown) {
     lastError_.clear();
+    refused_ = false;
     try {
-        book_.removeTracking(order, product, wholeOrder);
+        book_.removeTracking(order, product, wholeOrder, shown);
         return true;
     } catch (const db::Error& error) {
-        lastError_ = error.message();
+        lastError_ = errortext::databaseFailure(error);
         return false;
     } catch (const OrderRefused& refusal) {
         lastError_ = refusal.message();
+        refused_ = refusal.reason() != OrderRefused::Reason::Busy;
         return false;
     }
 }
@@ -152,24 +158,39 @@ QString ProcessTabStore::processOrder() {
     return orders::TrimRight(text);
 }
 
-bool ProcessTabStore::saveProcessOrder(const QString& text) {
+bool ProcessTabStore::saveProcessOrder(const QString& text, const QString& loaded) {
     lastError_.clear();
     try {
-        transaction_.run([&] {
-            db::Statement update(transaction_,
-                                 QStringLiteral("update FUZUXINXI set text = :text where name = :name"));
-            update.setParams({{"text", text}, {"name", ProcessOrderRow}});
-            update.execute();
-            if (update.rowsAffected() > 0)
-                return;
-            db::Statement insert(transaction_,
-                                 QStringLiteral("insert into FUZUXINXI(name, text) values(:name, :text)"));
-            insert.setParams({{"text", text}, {"name", ProcessOrderRow}});
-            insert.execute();
-        });
+        db::runUnitOfWork(
+            book_.attachment(),
+            [&](db::Transaction& transaction) {
+                // The stored rows, locked until the commit: written over only while they hold what
+                // was loaded, so that another workstation's order is not lost.
+                db::Statement read(transaction,
+                                   QStringLiteral("select text from FUZUXINXI where name = :name with lock"));
+                read.setParam("name", ProcessOrderRow);
+                read.execute();
+                const bool stored = read.next();
+                const QString storedText = stored ? orders::TrimRight(read.value(0).toString()) : QString();
+                read.close();
+                if (storedText != orders::TrimRight(loaded))
+                    throw db::RecordConflict(db::RecordConflict::Kind::Changed, QStringLiteral("工序排序"));
+                if (stored) {
+                    db::Statement update(
+                        transaction, QStringLiteral("update FUZUXINXI set text = :text where name = :name"));
+                    update.setParams({{"text", text}, {"name", ProcessOrderRow}});
+                    update.execute();
+                    return;
+                }
+                db::Statement insert(
+                    transaction, QStringLiteral("insert into FUZUXINXI(name, text) values(:name, :text)"));
+                insert.setParams({{"text", text}, {"name", ProcessOrderRow}});
+                insert.execute();
+            },
+            book_.retryPolicy());
         return true;
     } catch (const db::Error& error) {
-        lastError_ = error.message();
+        lastError_ = errortext::databaseFailure(error);
         return false;
     }
 }

@@ -7,14 +7,14 @@
 #include <QStringList>
 #include <memory>
 
+#include "ordermgr/core/OrderBook.h"
+
 namespace db {
 class Transaction;
 class Statement;
 } // namespace db
 
 namespace ordermgr {
-
-class OrderBook;
 
 // What the process tab "工序管理" reads and writes, without its widgets: the tracking rows of
 // M_gongxu for one process, the finished tracking rows it deletes, the production summary over
@@ -44,13 +44,21 @@ public:
     // process's stored state, when the line no longer has it skipped; false also on a database
     // error.
     bool restartSkipped(const QString& order, const QString& product, const QString& process);
-    // Deletes the tracking of one line, or of every line of the order. False on a database error.
-    bool deleteTracking(const QString& order, const QString& product, bool wholeOrder);
+    // Deletes the tracking of one line, or of every line of the order, while each line shown
+    // (product and lists, as the grid showed them) still has the lists shown. False with the reason
+    // in lastError() when one changed or went elsewhere (refused(): nothing deleted), or on a
+    // database error.
+    bool deleteTracking(const QString& order, const QString& product, bool wholeOrder,
+                        const ShownTracking& shown);
+    // Whether the last command was refused because what it changes was changed elsewhere.
+    bool refused() const { return refused_; }
 
     // The process order as the settings keep it ("电镀,组装"); empty when there is none.
     QString processOrder();
-    // Writes the process order, adding the row when there is none. False on a database error.
-    bool saveProcessOrder(const QString& text);
+    // Writes the process order over the one loaded (empty when there was none), adding the row
+    // when there is none. A process order stored elsewhere since it was loaded is not written
+    // over: db::RecordConflict naming it. False on a database error.
+    bool saveProcessOrder(const QString& text, const QString& loaded);
 
     struct SummaryLine {
         QString order;
@@ -84,6 +92,7 @@ private:
     std::unique_ptr<db::Statement> openRecent_;
     std::unique_ptr<db::Statement> finished_;
     QString lastError_;
+    bool refused_ = false;
 };
 
 } // namespace ordermgr

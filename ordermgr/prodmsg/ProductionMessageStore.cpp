@@ -1,5 +1,6 @@
 #include "ordermgr/prodmsg/ProductionMessageStore.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Gbk.h"
@@ -113,6 +114,11 @@ db::DatasetRows ProductionMessageStore::listRows(const ProductionMessageFilter& 
             rows.reset(query);
             while (query.fetchRaw())
                 rows.append(query);
+            query.close();
+            // In the same transaction: the messages this list was read among.
+            db::Statement newest(transaction, QStringLiteral("select max(SCID) from scinfo"));
+            newest.execute();
+            listedUpTo_ = newest.next() ? newest.value(0).toLongLong() : 0;
             return rows;
         },
         db::Transaction::End::Commit);
@@ -226,17 +232,6 @@ qint64 ProductionMessageStore::findKey(const ProductionMessage& message) {
         db::Transaction::End::Commit);
 }
 
-int ProductionMessageStore::removeWhere(const QString& condition) {
-    db::Transaction transaction(database_);
-    return transaction.run(
-        [&] {
-            db::Statement erase(transaction, QStringLiteral("delete from scinfo") + condition);
-            erase.execute();
-            return erase.rowsAffected();
-        },
-        db::Transaction::End::Commit);
-}
-
 int ProductionMessageStore::removeOne(qint64 id) {
     db::Transaction transaction(database_);
     return transaction.run(
@@ -249,12 +244,34 @@ int ProductionMessageStore::removeOne(qint64 id) {
         db::Transaction::End::Commit);
 }
 
+void ProductionMessageStore::noteShown(qint64 id) {
+    listedUpTo_ = std::max(listedUpTo_, id);
+}
+
 int ProductionMessageStore::removeOlderThan30Days() {
-    return removeWhere(QStringLiteral(" where SCT < current_date - 30"));
+    db::Transaction transaction(database_);
+    return transaction.run(
+        [&] {
+            db::Statement erase(transaction,
+                                QStringLiteral("delete from scinfo s where s.SCID <= :listed and "
+                                               "s.SCT < current_date - 30"));
+            erase.setParam(QStringLiteral("listed"), listedUpTo_);
+            erase.execute();
+            return erase.rowsAffected();
+        },
+        db::Transaction::End::Commit);
 }
 
 int ProductionMessageStore::removeAll() {
-    return removeWhere(QString());
+    db::Transaction transaction(database_);
+    return transaction.run(
+        [&] {
+            db::Statement erase(transaction, QStringLiteral("delete from scinfo s where s.SCID <= :listed"));
+            erase.setParam(QStringLiteral("listed"), listedUpTo_);
+            erase.execute();
+            return erase.rowsAffected();
+        },
+        db::Transaction::End::Commit);
 }
 
 } // namespace ordermgr

@@ -72,8 +72,11 @@ public:
     // Newest first.
     QList<ProductionMessage> list(const ProductionMessageFilter& filter);
     // The same rows as fetched, each made a message by messageAt() only when it is asked for: a
-    // list of every message shows a page of them.
+    // list of every message shows a page of them. It also notes the newest key stored then: the
+    // deletes by a condition take no message stored after it.
     db::DatasetRows listRows(const ProductionMessageFilter& filter);
+    // A message the list shows since it was read (one sent from here): the deletes take it too.
+    void noteShown(qint64 id);
     static ProductionMessage messageAt(const db::DatasetRows& rows, int row);
     // The manager's rows: with a process, the messages of that process, then those of the order
     // header and those of the managers; without one, every message of the order.
@@ -88,13 +91,14 @@ public:
     qint64 findKey(const ProductionMessage& message);
     // Rows deleted (0: the message was gone already).
     int removeOne(qint64 id);
+    // The messages stored when the list was read (and those noted since), over 30 days old or all
+    // of them; one stored since stays. Rows deleted.
     int removeOlderThan30Days();
     int removeAll();
 
 private:
-    int removeWhere(const QString& condition);
-
     db::Attachment& database_;
+    qint64 listedUpTo_ = 0; // the newest key stored when the list was read, or noted since
 };
 
 } // namespace ordermgr

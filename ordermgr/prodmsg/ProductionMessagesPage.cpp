@@ -104,6 +104,7 @@ void ProductionMessagesPage::insertLine(const QString& text, const ProductionMes
 }
 
 void ProductionMessagesPage::messageAdded(const ProductionMessage& message) {
+    store_.noteShown(message.id);
     const QString line = ProductionMessageStore::lineText(message, false);
     insertLine(line, message);
     if (sender_)
@@ -167,6 +168,7 @@ void ProductionMessagesPage::sendMessageToOrder() {
         ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
+    store_.noteShown(message.id);
     insertLine(QStringLiteral("消息已发送到订单") + order + QStringLiteral(" 内容：") + *text, message);
 }
 
@@ -239,7 +241,11 @@ void ProductionMessagesPage::deleteAllMessages() {
         ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
-    lines_->clear();
+    // Messages stored after the list was read were not shown, so they stay, and show now.
+    LoadProductionMessages();
+    if (const int kept = messageList_->model()->rowCount(); kept > 0)
+        ui::information(QStringLiteral("列表显示之后新收到的 %1 条生产消息没有删除。").arg(kept),
+                        QStringLiteral("提示"), this);
     told();
 }
 

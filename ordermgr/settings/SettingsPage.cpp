@@ -112,8 +112,21 @@ SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     others->addWidget(processOrderEdit_);
     auto* saveProcessOrderButton = new QPushButton(QStringLiteral("保存工序排序"), this);
     saveProcessOrderButton->setObjectName("Button54");
-    connect(saveProcessOrderButton, &QPushButton::clicked, this,
-            [this] { SaveProcessOrder(data_, processOrderEdit_->text(), prompts_); });
+    connect(saveProcessOrderButton, &QPushButton::clicked, this, [this] {
+        const QString text = processOrderEdit_->text();
+        switch (SaveProcessOrder(data_, text, processOrderLoaded_, prompts_)) {
+        case ProcessOrderSave::Saved:
+            processOrderLoaded_ = text;
+            break;
+        case ProcessOrderSave::ReadAgain:
+            sheet_->load();
+            processOrderLoaded_ = sheet_->processOrder();
+            processOrderEdit_->setText(processOrderLoaded_);
+            break;
+        case ProcessOrderSave::NotSaved:
+            break;
+        }
+    });
     others->addWidget(saveProcessOrderButton);
     lists->addLayout(others);
 
@@ -179,7 +192,8 @@ void SettingsPage::pageShown() {
     for (int index = 0; index < SettingsSheet::FlagCount; ++index)
         flagBoxes_[index]->setChecked(sheet_->flag(SettingsSheet::FirstFlag + index));
     sendButton_->setEnabled(data_.HasRight(QStringLiteral("系统设置"), QStringLiteral("管理")));
-    processOrderEdit_->setText(sheet_->processOrder());
+    processOrderLoaded_ = sheet_->processOrder();
+    processOrderEdit_->setText(processOrderLoaded_);
 }
 
 void SettingsPage::showProcesses() {

@@ -70,6 +70,7 @@ private:
     QLabel* processExplanationLabel_;
     QListWidget* warehouseList_;
     QLineEdit* processOrderEdit_;
+    QString processOrderLoaded_; // the process order as stored when the edit was filled
     std::array<QCheckBox*, 8> flagBoxes_{};
     QLineEdit* consoleEdit_;
     QPushButton* sendButton_;

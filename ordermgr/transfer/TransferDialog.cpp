@@ -549,7 +549,7 @@ void TransferDialog::markRow(PlanKind kind, int row) {
     plan->setCellLook(0, row, grid::CellLook{QColor(Qt::red), false, 14});
 }
 
-bool TransferDialog::CheckPlanRows(PlanKind kind) {
+TransferDialog::PlanCheck TransferDialog::CheckPlanRows(PlanKind kind) {
     grid::StringGrid* plan = planGrid(kind);
     const int marker = plan->columnCount() - 1;
     for (int row = 1; row < plan->rowCount(); ++row) {
@@ -562,15 +562,18 @@ bool TransferDialog::CheckPlanRows(PlanKind kind) {
             if (ui::askYesNo(QStringLiteral("第 ") + QString::number(row) +
                                  QStringLiteral("行编号为空，是否删除？"),
                              {}, ui::Icon::Question, this)) {
-                RemovePlanRow(kind, row);
-                if (!plan->cell(marker, row).isEmpty()) {
+                switch (RemovePlanRow(kind, row)) {
+                case TransferStore::Removal::Removed:
+                    continue;
+                case TransferStore::Removal::Changed:
+                    return PlanCheck::ReadAgain;
+                case TransferStore::Removal::Failed:
                     markRow(kind, row);
-                    return false;
+                    return PlanCheck::Invalid;
                 }
-                continue;
             }
             markRow(kind, row);
-            return false;
+            return PlanCheck::Invalid;
         }
         const bool valid =
             kind == PlanKind::Parts
@@ -579,27 +582,38 @@ bool TransferDialog::CheckPlanRows(PlanKind kind) {
         if (!valid) {
             plan->selectCell(1, row);
             markRow(kind, row);
-            return false;
+            return PlanCheck::Invalid;
         }
     }
-    return true;
+    return PlanCheck::Valid;
 }
 
-void TransferDialog::RemovePlanRow(PlanKind kind, int row) {
+TransferStore::Removal TransferDialog::RemovePlanRow(PlanKind kind, int row) {
     grid::StringGrid* plan = planGrid(kind);
     const int marker = plan->columnCount() - 1;
     const QString stored = plan->cell(marker, row);
     if (stored != NewMarker) {
         const QString item = stored.isEmpty() ? plan->cell(1, row) : stored;
-        if (!store_->removeRow(kind, planKeyOfSelected(), item)) {
-            ui::error(QStringLiteral("删除第 ") + QString::number(row) +
-                          QStringLiteral(" 行失败，写入数据库出错。"),
+        switch (store_->removeRow(kind, planKeyOfSelected(), item)) {
+        case TransferStore::Removal::Removed:
+            break;
+        case TransferStore::Removal::Changed:
+            // Changed or deleted elsewhere since it was read: the plan shows what is stored now.
+            loadPlan(kind, selectedLine_);
+            data_.IBTransaction3.commit();
+            ui::warning(store_->lastError() + QStringLiteral("本次删除没有删除任何数据，列表已重新读取。"),
+                        {}, this);
+            return TransferStore::Removal::Changed;
+        case TransferStore::Removal::Failed:
+            ui::error(QStringLiteral("删除第 ") + QString::number(row) + QStringLiteral(" 行失败，") +
+                          store_->lastError(),
                       {}, this);
-            return;
+            return TransferStore::Removal::Failed;
         }
     }
     for (int column = 0; column < plan->columnCount(); ++column)
         plan->setCell(column, row, QString());
+    return TransferStore::Removal::Removed;
 }
 
 void TransferDialog::savePlan(PlanKind kind) {
@@ -607,9 +621,14 @@ void TransferDialog::savePlan(PlanKind kind) {
         return;
     if (selectedLine_ < 0)
         return;
-    if (!CheckPlanRows(kind)) {
+    switch (CheckPlanRows(kind)) {
+    case PlanCheck::Valid:
+        break;
+    case PlanCheck::Invalid:
         // The rows stay as typed and the save button stays on: closing still warns of them.
         ui::information(QStringLiteral("红色显示的行有错误数据，请检查。"), {}, this);
+        return;
+    case PlanCheck::ReadAgain:
         return;
     }
     grid::StringGrid* plan = planGrid(kind);

@@ -90,8 +90,11 @@ private:
     void lineKeyPress(QChar& key);
     void importPlan(PlanKind kind);
     void savePlan(PlanKind kind);
-    bool CheckPlanRows(PlanKind kind);
-    void RemovePlanRow(PlanKind kind, int row);
+    // Valid when every row may be saved; Invalid with the first faulty row marked; ReadAgain when
+    // a row to delete had changed elsewhere and the plan shows what is stored now.
+    enum class PlanCheck { Valid, Invalid, ReadAgain };
+    PlanCheck CheckPlanRows(PlanKind kind);
+    TransferStore::Removal RemovePlanRow(PlanKind kind, int row);
     void markRow(PlanKind kind, int row);
     void confirmPlan(PlanKind kind);
     void DeductFinishedStockList(QList<std::pair<QString, int>>& taken) const;

@@ -49,6 +49,16 @@ QStringList partsPlanCells(const db::Statement& statement, const std::array<cons
             statement.value(columns[6]).toString()};
 }
 
+// The columns of a plan row a delete finds unchanged: all that the plan's statement reads.
+const QStringList PartsPlanColumns = {"PJBH", "PJMC", "SL", "DW",  "DJ",  "XJ",
+                                      "BLZT", "QHSE", "YQ", "SHL", "SUGX"};
+const QStringList ProcessPlanColumns = {"GXM", "NYD", "GJ",  "BDCPS", "DW",  "SCBYQ", "SXRQ", "XXRQ", "CSD",
+                                        "CSM", "JSD", "JSM", "HGS",   "CBS", "BFS",   "BS",   "YY",   "FZR"};
+
+const QStringList& planColumns(PlanKind kind) {
+    return kind == PlanKind::Parts ? PartsPlanColumns : ProcessPlanColumns;
+}
+
 // The rows of an order list: number, customer, delivery date, salesman, order date, the further
 // columns and last the order's requirements. The list's reading ends its own transaction step.
 QList<QStringList> orderListRows(db::Transaction& transaction, const QString& sql,
@@ -134,13 +144,23 @@ QList<TransferLine> TransferStore::lines(const QString& order) {
     return lines;
 }
 
+QString TransferStore::planRowKey(PlanKind kind, const QString& key, const QString& code) {
+    return QString::number(int(kind)) + QLatin1Char('\n') + key + QLatin1Char('\n') + orders::TrimRight(code);
+}
+
 QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
     db::Statement& query = kind == PlanKind::Parts ? partsQuery_ : processesQuery_;
     query.close();
     query.setParam("key", key);
     query.execute();
     QList<PlanRow> rows;
+    // The form shows one plan of each kind: what was read of another is of no use any more.
+    const QString kindPrefix = QString::number(int(kind)) + QLatin1Char('\n');
+    planRowsRead_.removeIf([&](const auto& entry) { return entry.key().startsWith(kindPrefix); });
     while (query.next()) {
+        planRowsRead_.insert(
+            planRowKey(kind, key, query.value(kind == PlanKind::Parts ? "PJBH" : "GXM").toString()),
+            db::LoadedRecord::fromRow(query, planColumns(kind)));
         PlanRow row;
         if (kind == PlanKind::Parts)
             row.cells = partsPlanCells(query, {"PJBH", "PJMC", "SL", "DW", "SHL", "SUGX", "YQ"});
@@ -209,8 +229,17 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
                 .arg(list, what));
     };
     int current = -1;
+    // The rows as this save leaves them stored, read in its unit; the codes they were read under.
+    QHash<QString, db::LoadedRecord> written;
+    QStringList replaced;
     try {
         book_.run(order, [&](OrderBook::Unit& book) {
+            written.clear();
+            replaced.clear();
+            db::Statement readBack(
+                book.transaction(),
+                parts ? QStringLiteral("select * from ddsspj where ddcph = :key and pjbh = :code")
+                      : QStringLiteral("select * from ddcpgxtable where ddcph = :key and gxm = :code"));
             for (current = 0; current < rows.size(); ++current) {
                 const PlanRow& row = rows.at(current);
                 const QString code = orders::TrimRight(row.cells.value(0));
@@ -218,16 +247,16 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
                     continue;
                 const QString marker =
                     row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
-                bool written = false;
+                bool stored = false;
                 try {
                     if (parts)
-                        written = book.writePartsPlan(
+                        stored = book.writePartsPlan(
                             key, marker, code, row.cells.value(1), number(row.cells.value(2)),
                             row.cells.value(3),
                             row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
                             row.cells.value(5), row.cells.value(6));
                     else
-                        written = book.writeProcessPlan(
+                        stored = book.writeProcessPlan(
                             key, marker, code, orders::TrimRight(row.cells.value(1)),
                             number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
                 } catch (const db::Error& error) {
@@ -236,12 +265,24 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
                     qWarning("transfer planning: %s", qUtf8Printable(error.message()));
                     throw changedElsewhere(QStringLiteral("“%1”已经存在").arg(code));
                 }
-                if (!written)
+                if (!stored)
                     throw changedElsewhere(QStringLiteral("“%1”已不存在").arg(marker));
+                readBack.close();
+                readBack.setParams({{"key", key}, {"code", code}});
+                readBack.execute();
+                if (readBack.next())
+                    written.insert(planRowKey(kind, key, code),
+                                   db::LoadedRecord::fromRow(readBack, planColumns(kind)));
+                readBack.close();
+                if (!marker.isEmpty())
+                    replaced << planRowKey(kind, key, marker);
             }
             current = -1;
         });
         result.saved = true;
+        for (const QString& old : std::as_const(replaced))
+            planRowsRead_.remove(old);
+        planRowsRead_.insert(written);
     } catch (const OrderRefused& refusal) {
         result.changed = refusal.reason() == OrderRefused::Reason::Changed;
         result.failedRow = result.changed ? -1 : current;
@@ -255,13 +296,30 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
     return result;
 }
 
-bool TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
+TransferStore::Removal TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
+    lastError_.clear();
+    const bool parts = kind == PlanKind::Parts;
+    const QString code = orders::TrimRight(item);
+    const auto read = planRowsRead_.constFind(planRowKey(kind, key, code));
     try {
-        book_.removePlanRow(kind == PlanKind::Parts, key, orders::TrimRight(item));
-    } catch (const db::Error&) {
-        return false;
+        // A row this form never read is not deleted on its word.
+        if (read == planRowsRead_.cend())
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed,
+                                     OrderBook::Unit::planRowName(parts, key, code));
+        book_.removePlanRow(parts, key, code, *read);
+    } catch (const db::RecordConflict& conflict) {
+        lastError_ = conflict.message();
+        return Removal::Changed;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
+        return Removal::Failed;
+    } catch (const db::Error& error) {
+        qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+        lastError_ = QStringLiteral("写入数据库出错。");
+        return Removal::Failed;
     }
-    return true;
+    planRowsRead_.remove(planRowKey(kind, key, code));
+    return Removal::Removed;
 }
 
 TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown,

@@ -1,6 +1,7 @@
 // The reads and writes of 转单 and 转单操作 (the transfer tab and dialog).
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,7 @@ public:
     QList<TransferLine> lines(const QString& order);
     static QString planKey(const QString& order, const QString& code);
 
+    // What it reads of each row is kept: a row is deleted only while it is stored as read.
     QList<PlanRow> plan(PlanKind kind, const QString& key);
     // The product's bill of materials as new plan rows; processes take the line's quantity and unit.
     QList<PlanRow> catalogue(PlanKind kind, const QString& code, double quantity, const QString& unit);
@@ -72,7 +74,11 @@ public:
         QString error;
     };
     SaveResult save(PlanKind kind, const QString& key, const QList<PlanRow>& rows);
-    bool removeRow(PlanKind kind, const QString& key, const QString& item);
+    // Deletes the stored row of the code (item) while it holds what plan() read of it or save()
+    // wrote. Changed: another workstation changed or deleted it since, nothing deleted,
+    // lastError() names it. Failed: a database error, lastError() says so.
+    enum class Removal { Removed, Changed, Failed };
+    Removal removeRow(PlanKind kind, const QString& key, const QString& item);
 
     // Moves the line's mark from the value the form showed to another. When the stored mark is no
     // longer the one shown (another workstation changed it), nothing is written and stored holds
@@ -101,12 +107,15 @@ private:
     template <typename Work> bool unit(const QString& order, Work&& work);
     // The state, the tracking rows and then the line writes, in one unit of work.
     Outcome transferUnit(const QString& order, const std::function<void(OrderBook::Unit&)>& lineWrites);
+    static QString planRowKey(PlanKind kind, const QString& key, const QString& code);
 
     db::Transaction& transaction_;
     OrderBook& book_;
     db::Statement linesQuery_;
     db::Statement partsQuery_;
     db::Statement processesQuery_;
+    // Each plan row as last read or written here, by kind, plan key and code.
+    QHash<QString, db::LoadedRecord> planRowsRead_;
     QString lastError_;
 };
 

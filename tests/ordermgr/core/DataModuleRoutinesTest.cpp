@@ -69,18 +69,18 @@ TEST_F(DataModuleRoutines, DeletesMatchWholeValues) {
     o.exec("insert into m_gongxu(ddid, cpid) values('D1', 'AB001')");
 
     OrderBook& book = o.data.orderBook();
-    book.removeLines("D1", "AB002", false);
+    book.removeLines("D1", "AB002", false, 0);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D1'"), 1);
-    book.removeLines("D1'", "", true);
+    book.removeLines("D1'", "", true, 0);
     EXPECT_EQ(count("select count(*) from orderdtltable"), 1);
 
-    book.removePlanRow(false, "D1:AB001", "抛光");
+    book.removePlanRow(false, "D1:AB001", "抛光", db::LoadedRecord({"GXM"}, {{"GXM", "抛光"}}));
     EXPECT_EQ(count("select count(*) from ddcpgxtable"), 1);
-    book.removePlanRow(true, "D1:AB001", "P1");
+    book.removePlanRow(true, "D1:AB001", "P1", db::LoadedRecord({"PJBH"}, {{"PJBH", "P1"}}));
     EXPECT_EQ(count("select count(*) from ddsspj"), 0);
     EXPECT_EQ(count("select count(*) from ordertable"), 2);
 
-    book.removeTracking("D1", {}, true);
+    book.removeTracking("D1", {}, true, {{"AB001", LineLists{}}});
     EXPECT_EQ(count("select count(*) from m_gongxu"), 0);
 
     book.run("D1", [](OrderBook::Unit& unit) { unit.finishStage("D1", 1); });
@@ -90,7 +90,7 @@ TEST_F(DataModuleRoutines, DeletesMatchWholeValues) {
 TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
     addOrder("D1", {{"AB001", 1}, {"AB002", 1}});
     addOrder("D2", {{"AB001", 1}});
-    o.data.orderBook().removeHeaderAndLines("D2");
+    o.data.orderBook().removeHeaderAndLines("D2", ShownOrder{});
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'D2'"), 0);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D2'"), 0);
 
@@ -104,7 +104,7 @@ TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
              "commit;\n");
     // Work of the caller that is still open stays.
     db::Statement(o.data.IBTransaction3, "insert into customertable(cstid) values('pending')").execute();
-    EXPECT_THROW(o.data.orderBook().removeHeaderAndLines("D1"), db::Error);
+    EXPECT_THROW(o.data.orderBook().removeHeaderAndLines("D1", ShownOrder{}), db::Error);
     o.data.IBTransaction3.commitRetaining();
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'D1'"), 1);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D1'"), 2);

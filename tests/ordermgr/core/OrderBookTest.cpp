@@ -86,7 +86,7 @@ TEST_F(OrderBookCommands, ConflictHeldThroughoutRefusesAndWritesNothing) {
     try {
         book.run("K1", [&](OrderBook::Unit& unit) {
             ++tries;
-            unit.removeLines("K1", "A", false);
+            unit.removeLines("K1", "A", false, 0);
             unit.setState("K1", OrderBook::EndedState);
         });
         FAIL() << "the command went through a held row";
@@ -111,7 +111,7 @@ TEST_F(OrderBookCommands, OtherFailuresAreNotRetried) {
     EXPECT_THROW(book.run("K1",
                           [&](OrderBook::Unit& unit) {
                               ++tries;
-                              unit.removeLines("K1", {}, true);
+                              unit.removeLines("K1", {}, true, 0);
                               db::Statement bad(unit.transaction(), "update nosuchtable set x = 1");
                               bad.execute();
                           }),
@@ -175,7 +175,7 @@ TEST_F(OrderBookCommands, SaveOfADeletedOrderWritesNothing) {
     const std::optional<int> shown = book.changeCount("K1");
     {
         db::Transaction theirs(otherStation);
-        OrderBook::Unit(theirs).removeHeaderAndLines("K1");
+        OrderBook::Unit(theirs).removeHeaderAndLines("K1", ShownOrder{{}, "未转单", 0});
         theirs.commit();
     }
     OrderRecord header;
@@ -197,6 +197,71 @@ TEST_F(OrderBookCommands, SaveOfADeletedOrderWritesNothing) {
     }
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(o.value("select count(*) from ordertable").toInt(), 0);
+}
+
+// A delete decides on the order as stored in its unit: after another workstation confirmed it,
+// moved its status or saved it (its count moved), or deleted it since this one showed it, each
+// delete refuses naming the order and its stored states, and deletes nothing.
+TEST_F(OrderBookCommands, DeleteOfAnOrderChangedSinceShownDeletesNothing) {
+    o.exec("insert into m_gongxu(ddid, cpid) values('K1', 'A')");
+    o.exec("insert into ddsspj(ddcph, pjbh) values('K1:A', 'J1')");
+    const ShownOrder shown{{}, "未转单", 0};
+    const struct {
+        const char* change;
+        const char* elsewhere;
+        OrderRefused::Reason reason;
+        const char* named;
+        bool countMoved; // removeLines compares the count alone
+    } changes[] = {
+        {"confirmed", "update ordertable set odqr = '客户确认' where odid = 'K1'",
+         OrderRefused::Reason::Changed, "现在确认：客户确认，审核：未审核，生产状态：未转单", false},
+        {"transferred", "update ordertable set oddqzt = '已转单' where odid = 'K1'",
+         OrderRefused::Reason::Changed, "生产状态：已转单", false},
+        {"saved", "update ordertable set odxgcs = odxgcs + 1 where odid = 'K1'",
+         OrderRefused::Reason::Changed, "已被另一工作站修改", true},
+        {"deleted", "delete from ordertable where odid = 'K1'", OrderRefused::Reason::Deleted,
+         "订单 K1 已被另一工作站删除", true},
+    };
+    OrderBook book(o.data.IBDatabase3ord);
+    const std::function<void()> deletes[] = {
+        [&] { book.removeHeaderAndLines("K1", shown); },
+        [&] { book.remove("K1", shown); },
+        [&] { book.removeLines("K1", {}, true, shown.changeCount); },
+    };
+    for (const auto& change : changes) {
+        for (int command = 0; command < (change.countMoved ? 3 : 2); ++command) {
+            SCOPED_TRACE(std::string(change.change) + " / delete " + std::to_string(command));
+            // Another workstation changes the order after this one showed it; then this one deletes.
+            db::Transaction theirs(otherStation);
+            db::Statement(theirs, change.elsewhere).execute();
+            theirs.commit();
+            try {
+                deletes[command]();
+                ADD_FAILURE() << "the delete went through";
+            } catch (const OrderRefused& refusal) {
+                EXPECT_EQ(refusal.reason(), change.reason);
+                EXPECT_TRUE(refusal.message().contains(QString::fromUtf8(change.named)))
+                    << refusal.message().toStdString();
+                EXPECT_TRUE(refusal.message().contains("订单 K1")) << refusal.message().toStdString();
+            }
+            EXPECT_EQ(lines(), 2);
+            EXPECT_EQ(o.value("select count(*) from m_gongxu").toInt(), 1);
+            EXPECT_EQ(o.value("select count(*) from ddsspj").toInt(), 1);
+            // The order as it was shown, for the next case.
+            o.exec("delete from ordertable where odid = 'K1'");
+            o.exec("insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '未转单')");
+        }
+    }
+    // Unchanged since shown, each delete goes through; a confirmed one shown as such stays.
+    o.exec("update ordertable set odqr = '强制确认' where odid = 'K1'");
+    EXPECT_THROW(book.removeHeaderAndLines("K1", ShownOrder{"强制确认", "未转单", 0}), OrderRefused);
+    EXPECT_EQ(lines(), 2);
+    book.removeLines("K1", "A", false, 0);
+    EXPECT_EQ(lines(), 1);
+    book.remove("K1", ShownOrder{"强制确认", "未转单", 1});
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(o.value("select count(*) from ordertable").toInt(), 0);
+    EXPECT_EQ(o.value("select count(*) from m_gongxu").toInt(), 0);
 }
 
 } // namespace

@@ -96,7 +96,8 @@ TEST_F(EditorConflictTest, SaveOfAnOrderHeldElsewhereIsToldAndWritesNothing) {
 // quantity typed says so and writes no line without its header; the typing stays.
 TEST_F(EditorConflictTest, SaveOfAnOrderDeletedElsewhereWritesNoLine) {
     OrderEditorWindow* editor = open("W1");
-    otherStation.orderBook().removeHeaderAndLines("W1");
+    otherStation.orderBook().removeHeaderAndLines(
+        "W1", ShownOrder{{}, {}, *otherStation.orderBook().changeCount("W1")});
     type(editor, 4, 1, "7");
     responder.onMessage("订单 W1 已被另一工作站删除", ui::Button::Ok).once();
     click(editor, "ToolButton1");

@@ -185,6 +185,45 @@ TEST_F(OrderCommandsTest, DeletingOrders) {
     EXPECT_TRUE(deleted.first().endsWith("^li^"));
 }
 
+// Another workstation confirmed, saved or deleted the order after this one showed it: the delete
+// deletes nothing, names the order (and its stored states), tells nobody, and shows what is stored.
+TEST_F(OrderCommandsTest, DeleteOfAnOrderChangedElsewhereDeletesNothing) {
+    const struct {
+        const char* elsewhere;
+        const char* named;
+    } cases[] = {
+        {"update ordertable set odqr = '客户确认' where odid = 'A2'",
+         "订单 A2 "
+         "在本工作站显示之后已被另一工作站修改（现在确认：客户确认，审核：未审核，生产状态：未转单）"},
+        {"update ordertable set odxgcs = odxgcs + 1, odddyq = 'x' where odid = 'A2'",
+         "订单 A2 在本工作站显示之后已被另一工作站修改"},
+        {"delete from ordertable where odid = 'A2'", "订单 A2 已被另一工作站删除"},
+    };
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    openAs("li", AllRights);
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.elsewhere);
+        office.exec("delete from ordertable");
+        office.exec("delete from orderdtltable");
+        addOrder("A1");
+        addOrder("A2");
+        office.exec("insert into orderdtltable(id, cpid, cpmc) values('A2', 'P1', 1)");
+        click("SpeedButton10");
+        clickOrder("A2");
+        other.exec(change.elsewhere);
+        responder.onMessage("真的要删除这个订单资料吗？", ui::Button::Yes)
+            .onMessage(QString::fromUtf8(change.named), ui::Button::Ok)
+            .once();
+        click("SpeedButton12");
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(change.named)));
+        EXPECT_EQ(count("orderdtltable where id = 'A2'"), 1);
+        EXPECT_TRUE(sent(BUS_ORDER_DELETED).isEmpty());
+    }
+    // The header showed the confirmation stored; the list no longer holds the order deleted.
+    EXPECT_EQ(count("ordertable"), 1);
+    EXPECT_EQ(rows().rowCount(), 1);
+}
+
 // Cancelling an order: in production refused with the warning; otherwise asked first (nothing
 // takes it back), then stored as "结束", said and told. No to the question changes nothing.
 TEST_F(OrderCommandsTest, CancellingOrdersByStatus) {

@@ -1,5 +1,6 @@
 #include "OrderStatusFixture.h"
 
+#include "../OtherConnection.h"
 #include "Attachment.h"
 #include "Transaction.h"
 
@@ -155,6 +156,43 @@ TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
     page->deleteOrder();
     EXPECT_EQ(storedOf("01").value(0), 1);
     EXPECT_EQ(shownTexts().last(), "权限不足，不能删除此订单");
+}
+
+// The list was read before another workstation changed the order (its status, its count by a
+// save) or deleted it: the delete deletes nothing, names the order and what is stored, tells
+// nobody, and the list is read again.
+TEST_F(OrderCommandsTest, DeleteOfAnOrderChangedSinceListedDeletesNothing) {
+    const struct {
+        const char* elsewhere;
+        const char* named;
+        QStringList listedAfter;
+    } cases[] = {
+        {"update ordertable set oddqzt = '停止' where odid = '01'", "生产状态：停止", {"01"}},
+        {"update ordertable set odxgcs = odxgcs + 1 where odid = '01'", "生产状态：电镀生产中", {"01"}},
+        {"delete from ordertable where odid = '01'", "订单 01 已被另一工作站删除", {}},
+    };
+    openAs("boss");
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.elsewhere);
+        office.exec("delete from ordertable where odid = '01'");
+        office.exec("delete from orderdtltable");
+        office.exec("delete from M_gongxu");
+        office.exec("delete from DDCPGXTABLE");
+        office.exec("delete from DDSSPJ");
+        addWholeOrder("01");
+        page->showOrdersInProduction();
+        selectOrder("01");
+        other.exec(change.elsewhere);
+        responder.onMessage("真的要删除此订单？", ui::Button::Yes).onMessage("删除订单失败", ui::Button::Ok);
+        page->deleteOrder();
+        EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8(change.named)))
+            << shownTexts().last().toStdString();
+        EXPECT_TRUE(shownTexts().last().contains("订单 01"));
+        EXPECT_EQ(storedOf("01").mid(1), QList<int>({2, 2, 2, 2, 1}));
+        EXPECT_EQ(listed(), change.listedAfter);
+    }
+    EXPECT_TRUE(sent(BUS_ORDER_DELETED).isEmpty());
 }
 
 // "订单生产状况" of the order list previews the production report of an order in production only.

@@ -319,11 +319,11 @@ TEST_F(ProcessTabPageTest, SummaryPage) {
     responder.onInput("请输入开始日期", "3月1日").once().onMessage("不是日期", ui::Button::Ok);
     page->openSummary();
     EXPECT_TRUE(responder.wasShown("不是日期"));
-    responder.onMessage("工序排序不存在", ui::Button::Ok).onMessage("保存完成。", ui::Button::Ok);
+    responder.onMessage("工序排序不存在", ui::Button::Ok);
     responder.onInput("请输入开始日期", "2026-03-01").onInput("请输入截止日期", "2026-03-31");
     page->openSummary();
     EXPECT_TRUE(responder.wasShown("工序排序不存在"));
-    ASSERT_TRUE(page->saveProcessOrder("电镀,组装"));
+    office.exec("insert into fuzuxinxi(name, text) values('gx_paixu', '电镀,组装')");
 
     const auto record = [this](const QString& key, const QString& process, int csd, int hgs,
                                const QString& day) {
@@ -347,19 +347,85 @@ TEST_F(ProcessTabPageTest, SummaryPage) {
     EXPECT_FALSE(html.contains("A0"));
 }
 
+// 保存工序排序 on the settings tab stores what Edit8 holds, once, over the order it loaded. An order
+// another workstation stored since is not written over: the user is asked, and 是 shows it.
 TEST_F(ProcessTabPageTest, SavingTheProcessOrder) {
+    SettingsPage* settings = installTabPage<SettingsPage>(*form);
+    settings->pageShown();
+    auto* edit = settings->findChild<QLineEdit*>("Edit8");
+    const auto save = [&](const QString& text) {
+        edit->setText(text);
+        settings->findChild<QAbstractButton*>("Button54")->click();
+    };
     responder.onMessage("不能用中文逗号", ui::Button::Ok).onMessage("保存完成。", ui::Button::Ok);
-    EXPECT_FALSE(page->saveProcessOrder("电镀，组装"));
-    EXPECT_TRUE(page->saveProcessOrder("电镀,组装"));
-    EXPECT_TRUE(page->saveProcessOrder("抛光,电镀,组装"));
+    save("电镀，组装");
+    EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'gx_paixu'"), "0");
+    save("电镀,组装");
+    save("抛光,电镀,组装");
     EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'gx_paixu'"), "1");
     EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "抛光,电镀,组装");
 
-    // 保存工序排序 on the settings tab stores what Edit8 holds.
-    SettingsPage* settings = installTabPage<SettingsPage>(*form);
-    settings->findChild<QLineEdit*>("Edit8")->setText("电镀,组装,包装");
-    settings->findChild<QAbstractButton*>("Button54")->click();
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    other.exec("update fuzuxinxi set text = '组装' where name = 'gx_paixu'");
+    responder.onMessage("工序排序 已被其他工作站修改。本次保存没有写入任何数据。", ui::Button::Yes).once();
+    save("电镀,包装");
+    EXPECT_TRUE(responder.wasShown("工序排序 已被其他工作站修改。"));
+    EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "组装");
+    EXPECT_EQ(edit->text(), "组装");
+    save("电镀,组装,包装");
     EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "电镀,组装,包装");
+
+    // Added elsewhere while this page showed none: refused too.
+    office.exec("delete from fuzuxinxi where name = 'gx_paixu'");
+    settings->pageShown();
+    other.exec("insert into fuzuxinxi(name, text) values('gx_paixu', '抛光')");
+    responder.onMessage("工序排序 已被其他工作站修改。本次保存没有写入任何数据。", ui::Button::No).once();
+    save("电镀");
+    EXPECT_EQ(stored("select list(text) from fuzuxinxi where name = 'gx_paixu'"), "抛光");
+    EXPECT_EQ(edit->text(), "电镀");
+}
+
+// A finished line changed or deleted elsewhere since the list showed it: 删除已完成工序 deletes
+// nothing (not the other lines of the order either), names the line and its stored lists, and
+// the list is read again.
+TEST_F(ProcessTabPageTest, DeletingTrackingChangedElsewhereDeletesNothing) {
+    const struct {
+        const char* elsewhere;
+        bool ctrl;
+        const char* named;
+        const char* p2After; // the other line as the list shows it again
+    } cases[] = {
+        {"update m_gongxu set wcgx = '电镀;组装;' where ddid = 'O1' and cpid = 'P2'", false,
+         "订单 O1 产品 P2 的工序资料在本工作站显示之后已被另一工作站修改（已完成工序：电镀;组装;",
+         "电镀;组装;||"},
+        {"update m_gongxu set wcgx = '', dqgx = '电镀;' where ddid = 'O1' and cpid = 'P1'", true,
+         "订单 O1 产品 P1 的工序资料在本工作站显示之后已被另一工作站修改（已完成工序：；当前工序：电镀;",
+         "电镀;||"},
+        {"delete from m_gongxu where ddid = 'O1' and cpid = 'P1'", true,
+         "订单 O1 产品 P1 的工序资料已被另一工作站删除", "电镀;||"},
+    };
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    choose("电镀");
+    transport.sent.clear();
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.elsewhere);
+        office.exec("delete from m_gongxu");
+        line("O1", "P1", "电镀;");
+        line("O1", "P2", "电镀;");
+        tickFinished();
+        grid->selectCell(1, rowOf("O1", "P1"));
+        other.exec(change.elsewhere);
+        responder.onMessage("删除失败：", ui::Button::Ok).once();
+        page->deleteCompletedProcesses(change.ctrl);
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(change.named)));
+        EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O1' and cpid = 'P2'"), "1");
+        EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O1'"),
+                  std::string(change.elsewhere).starts_with("delete") ? "1" : "2");
+        // The list shows what is stored now.
+        EXPECT_TRUE(page->findChild<QCheckBox*>("CheckBox9")->isChecked());
+        EXPECT_EQ(lists("O1", "P2"), QString::fromUtf8(change.p2After));
+    }
+    EXPECT_TRUE(transport.sent.isEmpty());
 }
 
 TEST_F(ProcessTabPageTest, Search) {

@@ -278,6 +278,7 @@ TEST_F(ProductionMessagesTest, DeleteOldAndAll) {
     store("A", "", "P", "old", QDateTime(today.addDays(-31), QTime(23, 0)));
     store("B", "", "P", "day 30", QDateTime(today.addDays(-30), QTime(0, 0, 1)));
     store("C", "", "P", "now", QDateTime::currentDateTime());
+    page->LoadProductionMessages();
     responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes)
         .onMessage("是否删除全部生产消息？", ui::Button::Yes);
     page->deleteOldMessages();
@@ -288,6 +289,30 @@ TEST_F(ProductionMessagesTest, DeleteOldAndAll) {
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
+}
+
+// A message another workstation stored after the list was read is not among those the user chose
+// to delete: 删除全部 and 删除30天以前 leave it, and the list shows it with a word why.
+TEST_F(ProductionMessagesTest, DeletesLeaveMessagesStoredAfterTheListWasRead) {
+    store("A", "", "P", "seen", QDateTime::currentDateTime().addDays(-40));
+    page->LoadProductionMessages();
+    store("B", "", "P", "new elsewhere");
+    responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes)
+        .onMessage("是否删除全部生产消息？", ui::Button::Yes)
+        .onMessage("列表显示之后新收到的 1 条生产消息没有删除。", ui::Button::Ok);
+    page->deleteAllMessages();
+    EXPECT_EQ(office.value("select list(SCI, ';') from scinfo").toString(), "new elsewhere");
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(responder.wasShown("列表显示之后新收到的 1 条生产消息没有删除。"));
+
+    // 删除30天以前 leaves an old message stored after the list was read; read again with the list,
+    // it goes with the next delete.
+    store("C", "", "P", "old, stored late", QDateTime::currentDateTime().addDays(-40));
+    page->deleteOldMessages();
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    page->deleteOldMessages();
+    EXPECT_EQ(office.value("select list(SCI, ';') from scinfo").toString(), "new elsewhere");
 }
 
 // Without 管理 on 生产消息 no delete runs.

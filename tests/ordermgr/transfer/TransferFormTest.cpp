@@ -282,6 +282,43 @@ TEST_F(TransferFormTest, PlanSavedElsewhereSinceItWasReadIsRefused) {
     EXPECT_EQ(processes()->cell(1, 1), "打磨");
 }
 
+// A stored plan row whose code is emptied is deleted only while it holds what this form read or
+// saved of it: changed elsewhere since, nothing is deleted, the form says so naming the row and
+// shows the plan as stored.
+TEST_F(TransferFormTest, PlanRowChangedElsewhereIsNotDeleted) {
+    openAs("li");
+    openOrder("A1");
+    click3("SpeedButton2");
+    click3("SpeedButton3");
+    // Saved here while the process plan waits: the rows saved are what this form knows of them.
+    click3("SpeedButton4");
+    ASSERT_EQ(planRows("ddsspj", "AB1234567890123"), 2);
+    const auto emptyAndSave = [&](int row, const QString& code) {
+        parts()->setCell(1, row, "");
+        parts()->setCell(8, row, code);
+        button3("SpeedButton4")->setEnabled(true);
+        click3("SpeedButton4");
+    };
+    responder.onMessage("行编号为空，是否删除？", ui::Button::Yes);
+    emptyAndSave(1, "J1");
+    EXPECT_EQ(planRows("ddsspj", "AB1234567890123"), 1);
+
+    OtherWorkstation other(office.data);
+    other.exec("update ddsspj set sl = 9 where ddcph = 'A1:AB1234567890123' and pjbh = 'J2'");
+    const QString refusal =
+        "订单 A1 的 AB1234567890123 的配件 J2 已被其他工作站修改。本次删除没有删除任何数据";
+    responder.onMessage(refusal, ui::Button::Ok).once();
+    emptyAndSave(2, "J2");
+    EXPECT_TRUE(responder.wasShown(refusal));
+    EXPECT_EQ(planRows("ddsspj", "AB1234567890123"), 1);
+    EXPECT_EQ(parts()->cell(1, 1), "J2");
+    EXPECT_EQ(parts()->cell(3, 1), "9");
+    EXPECT_FALSE(shownTexts().contains("红色显示的行有错误数据，请检查。"));
+    // Read again, it goes.
+    emptyAndSave(1, "J2");
+    EXPECT_EQ(planRows("ddsspj", "AB1234567890123"), 0);
+}
+
 // The transfer: all lines confirmed asks nothing, one without "*" asks; a 库存数 is taken only
 // when it is a positive whole number; the order moves to the transferred list and 2130 is told.
 // The cancelling moves it back with 2131.
