@@ -264,7 +264,7 @@ const Row Census[] = {
     {"shared/PartsStock.cpp", "update ljckb set mpshul=0 wher", Guard::LockedState, "the WHERE holds the state it mends"},
     {"shared/SlipCounter.cpp", "update slipcounter set lastno", Guard::LockedState, "the counter raised in place, the new value returned"},
     {"shared/SlipCounter.cpp", "insert into slipcounter (slipk", Guard::KeyRefused, "a counter made first by another copy is refused and raised"},
-    {"shared/labels/LabelStore.cpp", "update bombiao set beiyong12=", Guard::Pending, "the label price written over whatever is stored"},
+    {"shared/labels/LabelStore.cpp", "update bombiao set beiyong12=", Guard::LockedState, "the stored label price is read with lock in the unit and must be the one the form read; a price left as read is not written"},
     {"shared/labels/LabelStore.cpp", "delete from codeprint_tmp wher", Guard::OwnTable, "the rows of the print job's own key"},
     {"shared/labels/LabelStore.cpp", "insert into codeprint_tmp(cpbh", Guard::OwnTable, "the rows of the print job's own key"},
     {"picture/materials/MaterialStore.cpp", "insertsql(qstringliteral(\"ljxinxib\")", Guard::KeyRefused, "a taken part code is refused by name"},
