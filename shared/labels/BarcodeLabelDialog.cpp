@@ -645,6 +645,9 @@ bool BarcodeLabelDialog::storeTypedPrices(const QList<int>& labelRows) {
                     labelGrid_->setCell(PriceColumn, row, labelPrice(changed.code()));
         return false;
     }
+    // What this form stored is what it now knows as stored.
+    for (const LabelStore::PriceToStore& price : std::as_const(prices))
+        shownStoredPrices_.insert(price.code, QString::number(price.price.toDouble(), 'g', 7));
     return true;
 }
 

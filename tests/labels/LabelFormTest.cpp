@@ -373,6 +373,10 @@ TEST_F(LabelFormTest, ALabelPriceStoredElsewhereIsNotWrittenOver) {
     form->printAllRows();
     EXPECT_DOUBLE_EQ(storedNow(), 20);
     EXPECT_EQ(recorder.programs().size(), 2);
+    // The form's own price is no other workstation's: the next one typed is stored over it.
+    form->setRows({{"AB-00123", "25", "1"}});
+    form->printAllRows();
+    EXPECT_DOUBLE_EQ(storedNow(), 25);
 }
 
 } // namespace
