@@ -8,6 +8,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "UnitOfWork.h"
+#include "picture/products/ProductStore.h"
 #include "picture/products/ProductTables.h"
 
 namespace picture {
@@ -156,8 +157,34 @@ void BomLineStore::addProcessLine(const ProcessLine& line) {
     producttables::execute(transaction_, insertSql(ProcessLines, values), values);
 }
 
-void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
-    writeLine(ProcessLines, lineId, recordValues(line, processLineColumns()));
+const QStringList& BomLineStore::comparedColumns(bool partLine) {
+    static const QStringList parts{"pjbh", "pjmc", "msxx",  "shaol", "danjia",
+                                   "shul", "cel",  "llgxu", "guige", "maskcode"};
+    static const QStringList processes{"gymc", "gyzy", "gxsj", "gongjia", "maskcode"};
+    return partLine ? parts : processes;
+}
+
+db::LoadedRecord BomLineStore::shownLine(const db::Dataset& lines, int row, bool partLine) {
+    db::LoadedRecord shown;
+    for (const QString& column : comparedColumns(partLine))
+        shown.setValue(column, lines.value(row, column));
+    return shown;
+}
+
+db::LoadedRecord BomLineStore::storedLine(bool partLine, int lineId) {
+    db::Statement row(
+        transaction_,
+        QStringLiteral("select * from %1 where lineid= :line").arg(partLine ? PartLines : ProcessLines));
+    row.setParam("line", lineId);
+    row.execute();
+    return row.next() ? db::LoadedRecord::fromRow(row, comparedColumns(partLine)) : db::LoadedRecord();
+}
+
+void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line, const db::LoadedRecord& shown) {
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        lockLine(unit, false, lineId, shown);
+        writeLine(unit, ProcessLines, lineId, recordValues(line, processLineColumns()));
+    });
 }
 
 BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
@@ -178,8 +205,8 @@ BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
     return v;
 }
 
-std::optional<double> BomLineStore::partConversion(const QString& partCode) {
-    db::Statement s(transaction_, QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
+std::optional<double> BomLineStore::partConversion(db::Transaction& transaction, const QString& partCode) {
+    db::Statement s(transaction, QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
     s.setParam("kh1", partCode);
     s.execute();
     std::optional<double> conversion;
@@ -189,45 +216,48 @@ std::optional<double> BomLineStore::partConversion(const QString& partCode) {
     return conversion;
 }
 
-void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap& values) {
+BomLineStore::PartLineValues BomLineStore::lockLine(db::Transaction& unit, bool partLine, int lineId,
+                                                    const db::LoadedRecord& shown) {
+    db::Statement row(unit, QStringLiteral("select * from %1 where lineid= :line for update with lock")
+                                .arg(partLine ? PartLines : ProcessLines));
+    row.setParam("line", lineId);
+    row.execute();
+    if (!row.next())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, producttables::lineRecordName(partLine));
+    const QVariantMap stored = rowValues(row);
+    row.close();
+    if (!producttables::storedAsShown(shown, stored))
+        throw db::RecordConflict(db::RecordConflict::Kind::Changed, producttables::lineRecordName(partLine));
+    PartLineValues line;
+    line.found = true;
+    line.productId = stored.value(QStringLiteral("id")).toInt();
+    if (partLine) {
+        line.partCode = stored.value(QStringLiteral("pjbh")).toString();
+        line.quantity = stored.value(QStringLiteral("shul")).toInt();
+        line.loss = stored.value(QStringLiteral("shaol")).toInt();
+        line.unitPrice = stored.value(QStringLiteral("danjia")).toDouble();
+        line.cost = stored.value(QStringLiteral("cben")).toDouble();
+    }
+    return line;
+}
+
+void BomLineStore::writeLine(db::Transaction& unit, const QString& table, int lineId,
+                             const QVariantMap& values) {
     QVariantMap params = values;
     params.insert(QStringLiteral("line"), lineId);
-    producttables::executeOnRecord(transaction_, updateSql(table, values, LineCondition), params,
-                                   producttables::lineRecordName(table == PartLines));
+    db::Statement update(unit, updateSql(table, values, LineCondition));
+    update.setParams(params);
+    update.execute();
+    db::requireRecordWritten(update, producttables::lineRecordName(table == PartLines), [] { return false; });
 }
 
 void BomLineStore::editLine(bool partLine, int lineId, const QString& column, const QVariant& shown,
                             const std::function<QVariantMap(const PartLineValues&)>& values) {
-    const QString table = partLine ? PartLines : ProcessLines;
-    const QString record = producttables::lineRecordName(partLine);
     db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
-        db::Statement row(
-            unit, QStringLiteral("select * from %1 where lineid= :line for update with lock").arg(table));
-        row.setParam("line", lineId);
-        row.execute();
-        if (!row.next())
-            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, record);
-        const QVariant stored = row.value(column);
-        PartLineValues line;
-        line.found = true;
-        if (partLine) {
-            line.partCode = row.value("pjbh").toString().trimmed();
-            line.quantity = row.value("shul").toInt();
-            line.loss = row.value("shaol").toInt();
-            line.unitPrice = row.value("danjia").toDouble();
-            line.cost = row.value("cben").toDouble();
-        }
-        row.close();
-        if (shown.isValid() &&
-            !db::LoadedRecord({column}, {{column, stored}}).changedColumns({{column, shown}}).isEmpty())
-            throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
-        const QVariantMap written = values(line);
-        QVariantMap params = written;
-        params.insert(QStringLiteral("line"), lineId);
-        db::Statement update(unit, updateSql(table, written, LineCondition));
-        update.setParams(params);
-        update.execute();
-        db::requireRecordWritten(update, record, [] { return false; });
+        const PartLineValues line =
+            lockLine(unit, partLine, lineId,
+                     shown.isValid() ? db::LoadedRecord({column}, {{column, shown}}) : db::LoadedRecord());
+        writeLine(unit, partLine ? PartLines : ProcessLines, lineId, values(line));
     });
 }
 
@@ -265,43 +295,48 @@ void BomLineStore::setProcessPrice(int lineId, double price, const QVariant& sho
     });
 }
 
-BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy) {
-    const PartLineValues line = partLine(lineId);
-    if (!line.found)
-        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, producttables::lineRecordName(true));
-    const std::optional<double> conversion = partConversion(line.partCode);
-    if (!conversion)
-        return StrategyResult::NoPartMaster;
-    if (strategy == FixedPrice) {
-        // No stock price applies: the line keeps its price and cost and only records the choice.
-        writeLine(PartLines, lineId, {{QStringLiteral("cel"), strategy}});
-        return StrategyResult::FixedPriceKept;
-    }
-
-    const int kind = StrategyKinds().value(strategy);
-    if (kind == 0)
-        return StrategyResult::Unchanged;
-    const double stockPrice = stockRecordPrice(line.partCode, kind);
-    if (stockPrice <= 0)
-        return StrategyResult::NoPrice;
-    if (*conversion <= 0)
-        return StrategyResult::NoConversion;
-
-    const double unitPrice = float(stockPrice / *conversion);
-    if (unitPrice == float(line.unitPrice))
-        return StrategyResult::Unchanged;
-    const double cost = line.unitPrice != 0 ? line.cost * unitPrice / line.unitPrice
-                                            : lineCost(line.quantity, line.loss, unitPrice);
-    writeLine(PartLines, lineId,
-              {{QStringLiteral("danjia"), unitPrice},
-               {QStringLiteral("cben"), cost},
-               {QStringLiteral("cel"), strategy}});
-    return StrategyResult::Applied;
+BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy,
+                                                         const db::LoadedRecord& shown,
+                                                         const QDateTime& stamp) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        const PartLineValues line = lockLine(unit, true, lineId, shown);
+        const std::optional<double> conversion = partConversion(unit, line.partCode);
+        if (!conversion)
+            return StrategyResult::NoPartMaster;
+        QVariantMap written;
+        StrategyResult result = StrategyResult::Applied;
+        if (strategy == FixedPrice) {
+            // No stock price applies: the line keeps its price and cost and only records the choice.
+            written = {{QStringLiteral("cel"), strategy}};
+            result = StrategyResult::FixedPriceKept;
+        } else {
+            const int kind = StrategyKinds().value(strategy);
+            if (kind == 0)
+                return StrategyResult::Unchanged;
+            const double stockPrice = stockRecordPrice(unit, line.partCode, kind);
+            if (stockPrice <= 0)
+                return StrategyResult::NoPrice;
+            if (*conversion <= 0)
+                return StrategyResult::NoConversion;
+            const double unitPrice = float(stockPrice / *conversion);
+            if (unitPrice == float(line.unitPrice))
+                return StrategyResult::Unchanged;
+            const double cost = line.unitPrice != 0 ? line.cost * unitPrice / line.unitPrice
+                                                    : lineCost(line.quantity, line.loss, unitPrice);
+            written = {{QStringLiteral("danjia"), unitPrice},
+                       {QStringLiteral("cben"), cost},
+                       {QStringLiteral("cel"), strategy}};
+        }
+        writeLine(unit, PartLines, lineId, written);
+        if (stamp.isValid())
+            ProductStore::stampChange(unit, line.productId, stamp);
+        return result;
+    });
 }
 
-double BomLineStore::weightedAveragePrice(const QString& partCode) {
+double BomLineStore::weightedAveragePrice(db::Transaction& transaction, const QString& partCode) {
     db::Statement s(
-        transaction_,
+        transaction,
         QStringLiteral("select sum(shul) as shul,sum(zong) as zong from ljckbview where pjbh= :kh1"));
     s.setParam("kh1", partCode);
     s.execute();
@@ -313,9 +348,10 @@ double BomLineStore::weightedAveragePrice(const QString& partCode) {
     return float(s.value(1).toDouble() / quantity);
 }
 
-double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate) {
+double BomLineStore::stockRecordPrice(db::Transaction& transaction, const QString& partCode, int kind,
+                                      QDate* receiptDate) {
     if (kind == 1)
-        return weightedAveragePrice(partCode);
+        return weightedAveragePrice(transaction, partCode);
     // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
     static const char* const sql[] = {
         "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
@@ -326,7 +362,7 @@ double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* 
     };
     if (kind < 2 || kind > 5)
         return 0;
-    db::Statement s(transaction_, QString::fromUtf8(sql[kind - 2]));
+    db::Statement s(transaction, QString::fromUtf8(sql[kind - 2]));
     s.setParam("kk", partCode);
     s.execute();
     double price = 0;
@@ -341,10 +377,10 @@ double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* 
 
 BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPrice& result) {
     const PartLineValues line = partLine(lineId);
-    const double price = stockRecordPrice(line.partCode, kind, &result.receiptDate);
+    const double price = stockRecordPrice(transaction_, line.partCode, kind, &result.receiptDate);
     if (price <= 0)
         return HintResult::NoPrice;
-    const std::optional<double> conversion = partConversion(line.partCode);
+    const std::optional<double> conversion = partConversion(transaction_, line.partCode);
     if (!conversion)
         return HintResult::NoPartMaster;
     if (*conversion <= 0)
@@ -354,24 +390,72 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
     return HintResult::Found;
 }
 
-void BomLineStore::deletePartLine(int lineId) {
-    producttables::executeOnRecord(transaction_, QStringLiteral("delete from pjyyb where lineid= :kh1"),
-                                   {{"kh1", lineId}}, producttables::lineRecordName(true));
+void BomLineStore::deletePartLine(int lineId, const db::LoadedRecord& shown) {
+    deleteLine(true, lineId, shown);
 }
 
-void BomLineStore::deleteProcessLine(int lineId) {
-    producttables::executeOnRecord(transaction_, QStringLiteral("delete from gyyyb where lineid= :kh1"),
-                                   {{"kh1", lineId}}, producttables::lineRecordName(false));
+void BomLineStore::deleteProcessLine(int lineId, const db::LoadedRecord& shown) {
+    deleteLine(false, lineId, shown);
 }
 
-void BomLineStore::deleteAllPartLines(const QString& productCode) {
-    producttables::execute(transaction_, QStringLiteral("DELETE FROM pjyyb where cpbh= :kh1"),
-                           {{"kh1", productCode}});
+void BomLineStore::deleteLine(bool partLine, int lineId, const db::LoadedRecord& shown) {
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        const PartLineValues line = lockLine(unit, partLine, lineId, shown);
+        ProductStore::requireOpen(unit, line.productId);
+        db::Statement remove(unit, partLine ? QStringLiteral("delete from pjyyb where lineid= :kh1")
+                                            : QStringLiteral("delete from gyyyb where lineid= :kh1"));
+        remove.setParam("kh1", lineId);
+        remove.execute();
+        db::requireRecordWritten(remove, producttables::lineRecordName(partLine), [] { return false; });
+    });
 }
 
-void BomLineStore::deleteAllProcessLines(const QString& productCode) {
-    producttables::execute(transaction_, QStringLiteral("DELETE FROM gyyyb where cpbh= :kh1"),
-                           {{"kh1", productCode}});
+void BomLineStore::deleteAllPartLines(const QString& productCode, const db::Dataset& listed,
+                                      int variantMask) {
+    deleteAllLines(true, productCode, listed, variantMask);
+}
+
+void BomLineStore::deleteAllProcessLines(const QString& productCode, const db::Dataset& listed,
+                                         int variantMask) {
+    deleteAllLines(false, productCode, listed, variantMask);
+}
+
+void BomLineStore::deleteAllLines(bool partLine, const QString& productCode, const db::Dataset& listed,
+                                  int variantMask) {
+    QHash<int, db::LoadedRecord> shown;
+    if (listed.isOpen())
+        for (int row = 0; row < listed.rowCount(); ++row)
+            shown.insert(listed.value(row, QStringLiteral("lineid")).toInt(),
+                         shownLine(listed, row, partLine));
+    const QString table = partLine ? PartLines : ProcessLines;
+    const QString record = ProductStore::recordName(productCode) +
+                           (partLine ? QStringLiteral(" 的配件列表") : QStringLiteral(" 的工序列表"));
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        ProductStore::requireOpen(unit, productCode);
+        // Every line of the product under a row lock: those that count for the variant shown must
+        // be the lines listed, as listed. The others (lines of other variants only) go with them.
+        db::Statement lines(
+            unit, QStringLiteral("select * from %1 where cpbh= :code for update with lock").arg(table));
+        lines.setParam("code", productCode);
+        lines.execute();
+        int shownStored = 0;
+        while (lines.next()) {
+            const QVariantMap stored = rowValues(lines);
+            if ((stored.value(QStringLiteral("maskcode")).toInt() & variantMask) == 0)
+                continue;
+            const auto found = shown.constFind(stored.value(QStringLiteral("lineid")).toInt());
+            if (found == shown.cend() || !producttables::storedAsShown(*found, stored))
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
+            ++shownStored;
+        }
+        lines.close();
+        if (shownStored != shown.size())
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
+        db::Statement remove(unit, partLine ? QStringLiteral("DELETE FROM pjyyb where cpbh= :kh1")
+                                            : QStringLiteral("DELETE FROM gyyyb where cpbh= :kh1"));
+        remove.setParam("kh1", productCode);
+        remove.execute();
+    });
 }
 
 void BomLineStore::bomfushufuzhi(const db::Dataset& partLines, const db::Dataset& processLines, int productId,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -10,6 +11,7 @@
 
 namespace db {
 class Dataset;
+class LoadedRecord;
 class Transaction;
 } // namespace db
 
@@ -17,9 +19,11 @@ namespace picture {
 
 // The part lines (pjyyb) and process lines (gyyyb) of a product's bill of materials. A line is
 // found by its own key lineid, never by the part code or process name it holds, so a product
-// may use one part in several lines. Every write commits at once. An edit writes only the field
-// edited (and the cost that follows it); an edit or delete of a line gone meanwhile writes nothing
-// and throws db::RecordConflict (deleted).
+// may use one part in several lines. Every write is a unit of work of its own that reads the line
+// under a row lock first. An edit writes only the field edited (and the cost that follows it); an
+// edit, replacement or delete of a line gone meanwhile writes nothing and throws
+// db::RecordConflict (deleted), one of a line whose values differ from those shown (changed on
+// another workstation since) db::RecordConflict (changed).
 class BomLineStore {
 public:
     explicit BomLineStore(db::Transaction& transaction) : transaction_(transaction) {}
@@ -58,10 +62,20 @@ public:
         double price = 0;
         int mask = AllVariants;
     };
+    // The columns of a line that a delete, a replacement or a strategy holds against the values
+    // shown: those users type or pick. The cost follows them and the weight is refreshed in bulk.
+    static const QStringList& comparedColumns(bool partLine);
+    // The line in the row of the listed lines, its columns of comparedColumns().
+    static db::LoadedRecord shownLine(const db::Dataset& lines, int row, bool partLine);
+    // The line as stored now (columns of comparedColumns()), for a line the page does not list;
+    // empty when there is none.
+    db::LoadedRecord storedLine(bool partLine, int lineId);
+
     // The key of the product's process line of exactly that name, 0 when there is none.
     int processLineNamed(int productId, const QString& name);
     void addProcessLine(const ProcessLine& line);
-    void updateProcessLine(int lineId, const ProcessLine& line);
+    // Replaces the process line's values by those of line, while it holds those shown.
+    void updateProcessLine(int lineId, const ProcessLine& line, const db::LoadedRecord& shown);
 
     // In-place edits of one line; the cost follows the new value, worked out from the line as stored
     // when the edit writes. shown, the value the grid showed in the edited cell: when the stored
@@ -76,8 +90,11 @@ public:
 
     enum class StrategyResult { Applied, Unchanged, FixedPriceKept, NoPartMaster, NoConversion, NoPrice };
     // Prices the part line by the strategy from the part's stock records, converted to usage
-    // units by the part's conversion factor.
-    StrategyResult applyStrategy(int lineId, const QString& strategy);
+    // units by the part's conversion factor, worked out from the line as read under a row lock in
+    // the strategy's unit, while it holds the values shown (its strategy and unit price, as the grid
+    // showed them). A line written stamps its product's change with stamp when that is valid.
+    StrategyResult applyStrategy(int lineId, const QString& strategy, const db::LoadedRecord& shown,
+                                 const QDateTime& stamp = {});
 
     struct StockPrice {
         double price = 0; // per usage unit
@@ -89,10 +106,17 @@ public:
     // 4 earliest receipt, 5 latest receipt.
     HintResult stockPrice(int lineId, int kind, StockPrice& result);
 
-    void deletePartLine(int lineId);
-    void deleteProcessLine(int lineId);
-    void deleteAllPartLines(const QString& productCode);
-    void deleteAllProcessLines(const QString& productCode);
+    // Deletes the line while it holds the values shown and its product is open as stored
+    // (LockChanged otherwise).
+    void deletePartLine(int lineId, const db::LoadedRecord& shown);
+    void deleteProcessLine(int lineId, const db::LoadedRecord& shown);
+    // Deletes every part (process) line of the product, in one unit that reads the product's lock and
+    // its lines under row locks first: the lines that count for the variant mask shown must be
+    // exactly those listed, with the values listed, or nothing is deleted and db::RecordConflict
+    // (changed) names the list; a locked product throws LockChanged, a product gone
+    // db::RecordConflict (deleted).
+    void deleteAllPartLines(const QString& productCode, const db::Dataset& listed, int variantMask);
+    void deleteAllProcessLines(const QString& productCode, const db::Dataset& listed, int variantMask);
 
     // Copies the listed lines into another product, for every variant of it.
     void bomfushufuzhi(const db::Dataset& partLines, const db::Dataset& processLines, int productId,
@@ -100,6 +124,7 @@ public:
 
 private:
     struct PartLineValues {
+        int productId = 0;
         QString partCode;
         int quantity = 0;
         int loss = 0;
@@ -109,18 +134,26 @@ private:
     };
     PartLineValues partLine(int lineId);
     // The part's stock-to-usage conversion; nothing when the part has no master row.
-    std::optional<double> partConversion(const QString& partCode);
+    static std::optional<double> partConversion(db::Transaction& transaction, const QString& partCode);
     // The part's stock price by the kinds of stockPrice; 0 when there is none. Kinds 4 and 5 give
     // the receipt date too.
-    double stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate = nullptr);
+    static double stockRecordPrice(db::Transaction& transaction, const QString& partCode, int kind,
+                                   QDate* receiptDate = nullptr);
     // The stock's weighted average price of the part (as a float), -1 when its summed quantity is 0.
-    double weightedAveragePrice(const QString& partCode);
-    // Writes the values (column → value) into the line of the table.
-    void writeLine(const QString& table, int lineId, const QVariantMap& values);
+    static double weightedAveragePrice(db::Transaction& transaction, const QString& partCode);
+    // The line read under a row lock in the unit and held against shown (an empty shown compares
+    // nothing): db::RecordConflict (deleted) when it is gone, (changed) when it differs.
+    static PartLineValues lockLine(db::Transaction& unit, bool partLine, int lineId,
+                                   const db::LoadedRecord& shown);
+    // Writes the values (column → value) into the line of the table, in the unit that locked it.
+    static void writeLine(db::Transaction& unit, const QString& table, int lineId, const QVariantMap& values);
     // One in-place edit of the column in a unit of work: the line is read under a row lock, its
     // stored value of the column held against shown, and values(the line as stored) written.
     void editLine(bool partLine, int lineId, const QString& column, const QVariant& shown,
                   const std::function<QVariantMap(const PartLineValues&)>& values);
+    void deleteLine(bool partLine, int lineId, const db::LoadedRecord& shown);
+    void deleteAllLines(bool partLine, const QString& productCode, const db::Dataset& listed,
+                        int variantMask);
 
     db::Transaction& transaction_;
 };

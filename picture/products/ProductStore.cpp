@@ -17,6 +17,13 @@
 
 namespace picture {
 
+LockChanged::LockChanged(const QString& record, bool locked)
+    : RequestRefused(
+          locked
+              ? QStringLiteral("%1 已被其他工作站锁定，本次操作没有写入任何数据。").arg(record)
+              : QStringLiteral("%1 已被其他工作站解锁（现为开放），本次操作没有写入任何数据。").arg(record)),
+      locked_(locked) {}
+
 namespace {
 
 // The stored columns of a product row; zhuanse is stamped apart and only read.
@@ -85,6 +92,8 @@ int ProductStore::insertProduct(const ProductRecord& product) {
     const int id = drawNewId(transaction_);
     QVariantMap values = recordValues(product, productColumns());
     values.insert("id", id);
+    if (product.zhuanse != 0)
+        values.insert("zhuanse", product.zhuanse);
     producttables::execute(transaction_, insertSql(QStringLiteral("bombiao"), values), values);
     return id;
 }
@@ -117,7 +126,9 @@ void ProductStore::updateProduct(const QString& code, const ProductRecord& produ
                 followLines(written, sums.labour, sums.parts);
             }
         }
-        const QVariantMap values = recordValues(written, productColumns());
+        QVariantMap values = recordValues(written, productColumns());
+        if (written.zhuanse != 0)
+            values.insert("zhuanse", written.zhuanse);
         db::Statement update(t, updateSql(QStringLiteral("bombiao"), values,
                                           QStringLiteral("cpbh=:code and ") + loaded.unchangedCondition()));
         update.setParams(values);
@@ -179,6 +190,8 @@ int ProductStore::productId(const QString& code) {
 
 void ProductStore::setLocked(const QString& code, bool locked) {
     db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        if (lockedForWrite(t, code) == locked)
+            throw LockChanged(recordName(code), locked);
         db::Statement update(t, QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"));
         update.setParams({{"kh1", locked ? Locked : Open}, {"kh2", code}});
         update.execute();
@@ -186,26 +199,52 @@ void ProductStore::setLocked(const QString& code, bool locked) {
     });
 }
 
+bool ProductStore::lockedForWrite(db::Transaction& unit, const QString& code) {
+    // The row lock keeps another workstation's lock toggle waiting until this unit ends.
+    db::Statement lock(unit,
+                       QStringLiteral("select lbie from bombiao where cpbh= :kh1 for update with lock"));
+    lock.setParam("kh1", code);
+    lock.execute();
+    if (!lock.next())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
+    const bool locked = lock.value(0).toString().trimmed() == Locked;
+    lock.close();
+    return locked;
+}
+
+void ProductStore::requireOpen(db::Transaction& unit, const QString& code) {
+    if (lockedForWrite(unit, code))
+        throw LockChanged(recordName(code), true);
+}
+
+void ProductStore::requireOpen(db::Transaction& unit, int productId) {
+    db::Statement lock(unit,
+                       QStringLiteral("select cpbh,lbie from bombiao where id= :kh1 for update with lock"));
+    lock.setParam("kh1", productId);
+    lock.execute();
+    if (!lock.next())
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, QStringLiteral("该产品"));
+    const QString code = lock.value(0).toString().trimmed();
+    const bool locked = lock.value(1).toString().trimmed() == Locked;
+    lock.close();
+    if (locked)
+        throw LockChanged(recordName(code), true);
+}
+
 void ProductStore::removePicture(const QString& code) {
     db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
         // The row lock keeps a lock toggle of another workstation waiting until the picture is gone.
-        db::Statement lock(t,
-                           QStringLiteral("select lbie from bombiao where cpbh= :kh1 for update with lock"));
-        lock.setParam("kh1", code);
-        lock.execute();
-        if (!lock.next())
-            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
-        const bool locked = lock.value(0).toString().trimmed() == Locked;
-        lock.close();
-        if (locked)
+        if (lockedForWrite(t, code))
             throw RequestRefused(lockedPictureText(recordName(code)));
         PictureStore(pictures_).remove({code});
     });
 }
 
-void ProductStore::M_writerlastinfo(const QString& code, const QDateTime& now) {
-    producttables::execute(transaction_, QStringLiteral("update bombiao set zhuanse= :kh1 where cpbh= :kh2"),
-                           {{"kh1", dosDateTime(now)}, {"kh2", code}});
+void ProductStore::stampChange(db::Transaction& unit, int productId, const QDateTime& now) {
+    db::Statement stamp(unit, QStringLiteral("update bombiao set zhuanse= :kh1 where id= :kh2"));
+    stamp.setParams({{"kh1", dosDateTime(now)}, {"kh2", productId}});
+    stamp.execute();
+    db::requireRecordWritten(stamp, QStringLiteral("该产品"), [] { return false; });
 }
 
 ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QString& newCode) {
@@ -233,26 +272,41 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
     return RenameResult::Renamed;
 }
 
-void ProductStore::deleteProduct(const QString& code) {
-    db::Transaction main(transaction_.attachment());
-    main.run(
-        [&] {
-            for (const QString& sql :
-                 {QStringLiteral(
-                      "delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
-                  QStringLiteral("delete from pjyyb where cpbh= :code"),
-                  QStringLiteral("delete from gyyyb where cpbh= :code"),
-                  QStringLiteral("delete from bombiao where cpbh= :code")}) {
-                db::Statement remove(main, sql);
-                remove.setParam("code", code);
-                remove.execute();
-                if (sql.startsWith(QStringLiteral("delete from bombiao")))
-                    db::requireRecordWritten(remove, recordName(code), [] { return false; });
-            }
-        },
-        db::Transaction::End::Commit);
+void ProductStore::deleteProduct(const QString& code, const db::LoadedRecord& shown) {
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The product's row under a row lock: a lock toggle, save or line change of the product on
+        // another workstation waits until it is gone, and what is deleted is what was shown.
+        db::Statement row(unit,
+                          QStringLiteral("select * from bombiao where cpbh= :code for update with lock"));
+        row.setParam("code", code);
+        row.execute();
+        if (!row.next())
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(code));
+        const QVariantMap stored = rowValues(row);
+        row.close();
+        if (stored.value(QStringLiteral("lbie")).toString().trimmed() == Locked)
+            throw LockChanged(recordName(code), true);
+        if (!producttables::storedAsShown(shown, stored))
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed, recordName(code));
+        for (const QString& sql :
+             {QStringLiteral("delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
+              QStringLiteral("delete from pjyyb where cpbh= :code"),
+              QStringLiteral("delete from gyyyb where cpbh= :code"),
+              QStringLiteral("delete from bombiao where cpbh= :code")}) {
+            db::Statement remove(unit, sql);
+            remove.setParam("code", code);
+            remove.execute();
+        }
+    });
     // Only once the product is gone: a failed delete keeps the product with its picture.
     PictureStore(pictures_).remove({code});
+}
+
+db::LoadedRecord ProductStore::shownRow(const db::Dataset& list, int row) {
+    db::LoadedRecord shown;
+    for (const QString& column : comparedColumns())
+        shown.setValue(column, list.value(row, column));
+    return shown;
 }
 
 qint32 ProductStore::dosDateTime(const QDateTime& time) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "picture/core/RequestRefused.h"
 #include "picture/products/ProductRecord.h"
 
 namespace db {
@@ -18,6 +19,17 @@ class Transaction;
 namespace picture {
 
 class PictureDatabase;
+
+// A command that found the product's stored lock other than the page showed (locked or unlocked on
+// another workstation since): nothing was written; the message names the product and its lock.
+class LockChanged : public RequestRefused {
+public:
+    LockChanged(const QString& record, bool locked);
+    bool locked() const { return locked_; }
+
+private:
+    bool locked_;
+};
 
 // The product rows: codes, insert and update, lock, rename and delete (pictures: materialpicture). Every
 // write commits at once; rename and delete run in one transaction each, so they happen completely or not at
@@ -39,7 +51,8 @@ public:
     // product uses; nothing when all twenty are taken.
     std::optional<QString> newBomName(const QString& code);
 
-    // Inserts the product with a new id and returns it.
+    // Inserts the product with a new id and returns it. A product's zhuanse other than 0 stamps the
+    // save; so does updateProduct's, in the save's own statement.
     int insertProduct(const ProductRecord& product);
     // Writes the product over its row in a unit of work of its own. loaded holds the columns of
     // comparedColumns() as the form showed them: when the stored row no longer holds them (another
@@ -64,23 +77,39 @@ public:
     std::optional<ProductRecord> product(const QString& code);
     std::optional<ProductRecord> productById(int id);
     int productId(const QString& code);
-    // db::RecordConflict (deleted) when no product has the code.
+    // Turns the product's lock from the other state to the one asked, the stored lock read under a
+    // row lock in the same unit: a product already in that state (the page showed it before another
+    // workstation changed it) writes nothing and throws LockChanged; db::RecordConflict (deleted)
+    // when no product has the code.
     void setLocked(const QString& code, bool locked);
+    // The product's stored lock read under a row lock in the unit; db::RecordConflict (deleted) when
+    // no product has the code.
+    static bool lockedForWrite(db::Transaction& unit, const QString& code);
+    // LockChanged when the product is locked as stored (read as lockedForWrite does); the product by
+    // its code, or by its id.
+    static void requireOpen(db::Transaction& unit, const QString& code);
+    static void requireOpen(db::Transaction& unit, int productId);
     // Deletes the product's picture while the stored product is open, its lock read under a row lock
     // in the same unit. A locked product: RequestRefused naming it, nothing deleted; a product
     // deleted meanwhile: db::RecordConflict.
     void removePicture(const QString& code);
-    // Stamps the time of the save (zhuanse).
-    void M_writerlastinfo(const QString& code, const QDateTime& now);
+    // Stamps the time of a change of the product (zhuanse, the product by its id) inside the unit that
+    // made the change, after its guarded write; db::RecordConflict (deleted) when there is no product.
+    static void stampChange(db::Transaction& unit, int productId, const QDateTime& now);
 
     enum class RenameResult { Renamed, EmptyCode, SameCode, CodeTaken, NoSuchProduct };
     // Changes the code in the product row, its part and process lines, its variants and its
     // picture, all or nothing.
     RenameResult rename(const QString& oldCode, const QString& newCode);
 
-    // Removes the product with its lines and variants in one transaction, then its picture. A product
-    // already gone writes nothing and throws db::RecordConflict (deleted).
-    void deleteProduct(const QString& code);
+    // Removes the product with its lines and variants in one unit of work, then its picture. The
+    // product's row is read under a row lock first: a product gone writes nothing and throws
+    // db::RecordConflict (deleted); a product locked as stored throws LockChanged; a product whose
+    // columns of shown (as the list showed them, comparedColumns()) differ from those stored throws
+    // db::RecordConflict (changed). An empty shown compares nothing but the lock.
+    void deleteProduct(const QString& code, const db::LoadedRecord& shown);
+    // The columns of comparedColumns() of the list's row, as a delete compares them.
+    static db::LoadedRecord shownRow(const db::Dataset& list, int row);
 
     // The product list: the newest rows (by creation time) up to rows, or every product.
     static void openNewest(db::Dataset& list, int rows);

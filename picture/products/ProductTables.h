@@ -39,6 +39,14 @@ inline void executeOnRecord(db::Transaction& transaction, const QString& sql, co
     });
 }
 
+// Whether a row as stored (column → value, as rowValues() reads it) still holds the values shown.
+inline bool storedAsShown(const db::LoadedRecord& shown, const QVariantMap& stored) {
+    QVariantMap values;
+    for (const QString& column : shown.columns())
+        values.insert(column, stored.value(column.toLower()));
+    return shown.changedColumns(values).isEmpty();
+}
+
 // The first column of the first row, 0 when there is none; nothing is committed.
 inline int firstInteger(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);

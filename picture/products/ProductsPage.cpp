@@ -978,6 +978,9 @@ void ProductsPage::saveProduct() {
     product.duse = platingBox_->currentText();
     product.qise = paintBox_->currentText();
     product.xiaoguo = effectBox_->currentText();
+    // The save's time, stamped by the insert or update itself.
+    const QDateTime now = QDateTime::currentDateTime();
+    product.zhuanse = ProductStore::dosDateTime(now);
 
     const bool inserted = code != listCode();
     if (inserted) {
@@ -1058,8 +1061,6 @@ void ProductsPage::saveProduct() {
             say(QStringLiteral("图片文件无法读取，图片没有保存：") + picturePath);
         picturePath.clear();
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    editor_->products().M_writerlastinfo(code, now);
     unsavedEdits_ = false;
     reopenListAt(code);
     // The saved product is shown as stored, its picture too, at once rather than after the pause
@@ -1122,6 +1123,9 @@ void ProductsPage::toggleLock() {
     } catch (const db::RecordConflict& conflict) {
         answerConflict(conflict, code);
         return;
+    } catch (const LockChanged& changed) {
+        answerLockChanged(changed, code);
+        return;
     }
     // The page's own change: a later save does not take it for another workstation's.
     showStoredLock(lock);
@@ -1136,11 +1140,19 @@ void ProductsPage::showStoredLock(bool locked) {
     editor_->ProductEditable = !locked && rights().bxie;
 }
 
-void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QString& code) {
+void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QString& code,
+                                  userprompts::ConflictCommand command) {
     userprompts::BoxPrompts prompts;
-    if (!userprompts::answerRecordConflict(prompts, conflict))
+    if (!userprompts::answerRecordConflict(prompts, conflict, {}, command))
         return;
     rereadProduct(code);
+}
+
+void ProductsPage::answerLockChanged(const LockChanged& changed, const QString& code) {
+    say(changed.message());
+    if (code == editor_->shownCode())
+        showStoredLock(changed.locked());
+    reopenListAt(code);
 }
 
 void ProductsPage::rereadProduct(const QString& code, const QString& variant) {
@@ -1258,11 +1270,22 @@ void ProductsPage::addProcessLine() {
                                                                         : editor_->CurrentVariantMask};
     addProcessButton_->setEnabled(false);
     const int existing = editor_->lines().processLineNamed(editor_->CurrentProductId, line.name);
+    // The line as the user knew it when answering: as listed, or as stored when the list does not
+    // show it.
+    db::LoadedRecord shown;
+    if (existing != 0) {
+        const db::Dataset& listed = editor_->processLines();
+        for (int row = 0; listed.isOpen() && row < listed.rowCount() && shown.isEmpty(); ++row)
+            if (listed.value(row, QStringLiteral("lineid")).toInt() == existing)
+                shown = BomLineStore::shownLine(listed, row, false);
+        if (shown.isEmpty())
+            shown = editor_->lines().storedLine(false, existing);
+    }
     try {
         if (existing != 0 &&
             !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"),
                           {}, ui::Icon::Question, this))
-            editor_->lines().updateProcessLine(existing, line);
+            editor_->lines().updateProcessLine(existing, line, shown);
         else
             editor_->lines().addProcessLine(line);
     } catch (const db::RecordConflict& conflict) {
@@ -1373,9 +1396,13 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     if (ui::question(QStringLiteral("真的要修改价格策略吗？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return;
+    // The line's strategy and price as the grid shows them: a strategy is applied only to them.
+    db::Dataset& shownLines = editor_->partLines();
+    const db::LoadedRecord shown = BomLineStore::shownLine(shownLines, shownLines.currentRow(), true)
+                                       .only({QStringLiteral("cel"), QStringLiteral("danjia")});
     BomLineStore::StrategyResult result;
     try {
-        result = editor_->lines().applyStrategy(lineId, strategy);
+        result = editor_->lines().applyStrategy(lineId, strategy, shown, QDateTime::currentDateTime());
     } catch (const db::RecordConflict& conflict) {
         answerConflict(conflict, codeEdit_->text().trimmed());
         editor_->openLines();
@@ -1399,7 +1426,6 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     }
     editor_->partLines().refresh();
     editor_->partLines().locate(QStringLiteral("lineid"), lineId);
-    editor_->products().M_writerlastinfo(codeEdit_->text().trimmed(), QDateTime::currentDateTime());
     // The new line cost moves the product's costs: shown and stored for every variant the line
     // counts for.
     if (RecalcProductCost) {
@@ -1475,11 +1501,14 @@ void ProductsPage::deleteCurrent(int subArea) {
                                : QStringLiteral("是否删除当前工序？ ")) +
                  shown))
             return;
+        const db::LoadedRecord shownLine = BomLineStore::shownLine(lines, lines.currentRow(), subArea == 2);
         try {
-            subArea == 2 ? editor_->lines().deletePartLine(lineId)
-                         : editor_->lines().deleteProcessLine(lineId);
+            subArea == 2 ? editor_->lines().deletePartLine(lineId, shownLine)
+                         : editor_->lines().deleteProcessLine(lineId, shownLine);
         } catch (const db::RecordConflict& conflict) {
-            answerConflict(conflict, code);
+            answerConflict(conflict, code, userprompts::ConflictCommand::Delete);
+        } catch (const LockChanged& changed) {
+            answerLockChanged(changed, code);
         }
         afterLineChange(true);
     } else if (subArea == 1 || subArea == 4) {
@@ -1493,12 +1522,16 @@ void ProductsPage::deleteCurrent(int subArea) {
                      shown))
                 return;
             try {
-                editor_->products().deleteProduct(listCode());
+                editor_->products().deleteProduct(listCode(),
+                                                  ProductStore::shownRow(list, list.currentRow()));
                 // The product is gone: nothing typed into it is kept.
                 form_.clear();
                 emit saveEnabled(false);
             } catch (const db::RecordConflict& conflict) {
-                answerConflict(conflict, listCode());
+                answerConflict(conflict, listCode(), userprompts::ConflictCommand::Delete);
+            } catch (const LockChanged& changed) {
+                answerLockChanged(changed, listCode());
+                return;
             }
             ActivateProductsPage();
             showCurrentProduct();
@@ -1543,16 +1576,16 @@ void ProductsPage::deleteAll(int subArea) {
     case 2:
         if (!askTwice(QStringLiteral("您打算删除这些配件吗？该操作是不可逆转的，请慎重选择")))
             return;
-        editor_->lines().deleteAllPartLines(code);
-        afterLineChange(true);
+        if (!deleteAllLines(true, code))
+            return;
         editor_->partLines().close();
         say(QStringLiteral("您的操作被成功执行了。"));
         return;
     case 3:
         if (!askTwice(QStringLiteral("您要删除这些工艺吗？该操作是不可逆转的，请慎重选择")))
             return;
-        editor_->lines().deleteAllProcessLines(code);
-        afterLineChange(true);
+        if (!deleteAllLines(false, code))
+            return;
         editor_->processLines().close();
         say(QStringLiteral("执行成功！"));
         return;
@@ -1562,36 +1595,65 @@ void ProductsPage::deleteAll(int subArea) {
             return;
         // Deleting every listed product deletes other users' products too: that needs the same
         // right as deleting one of them.
-        QStringList codes;
+        // Each product as listed: one changed, locked or deleted elsewhere since stays, named.
+        std::vector<std::pair<QString, db::LoadedRecord>> products;
         for (int row = 0; row < list.rowCount(); ++row) {
             if (list.value(row, "jlz").toString().trimmed() != loginName() && !rights().zkan) {
                 say(QStringLiteral("您不能修改别人的产品资料，权限不够。"));
                 return;
             }
-            codes << list.value(row, "cpbh").toString().trimmed();
+            products.emplace_back(list.value(row, "cpbh").toString().trimmed(),
+                                  ProductStore::shownRow(list, row));
         }
         if (!askTwice(QStringLiteral("您要删除全部bom？该操作是不可逆转的，请慎重选择")))
             return;
         // One product after the other, each in a unit of work of its own: a long list shows its
         // progress.
         ui::Progress progress(QStringLiteral("删除全部bom"), QStringLiteral("已删除%1个，共%2个"),
-                              int(codes.size()), this);
-        for (const QString& product : codes) {
+                              int(products.size()), this);
+        QStringList kept;
+        for (const auto& [product, shown] : products) {
             try {
-                editor_->products().deleteProduct(product);
-            } catch (const db::RecordConflict&) {
-                // Deleted on another workstation meanwhile: nothing left to delete.
+                editor_->products().deleteProduct(product, shown);
+            } catch (const db::RecordConflict& conflict) {
+                kept << conflict.message();
+            } catch (const LockChanged& changed) {
+                kept << changed.message();
             }
             progress.setValue(progress.value() + 1);
         }
         editor_->productList().close();
         editor_->closeLines();
-        say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));
+        if (kept.isEmpty())
+            say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));
+        else
+            say(QStringLiteral("以下产品没有删除，其余已删除：\n") + kept.join('\n'));
         return;
     }
     default:
         return;
     }
+}
+
+bool ProductsPage::deleteAllLines(bool partLines, const QString& code) {
+    // Nothing listed (a product not saved yet): nothing to delete.
+    if (!editor_->linesOf(partLines ? 2 : 3).isOpen())
+        return true;
+    try {
+        partLines
+            ? editor_->lines().deleteAllPartLines(code, editor_->partLines(), editor_->CurrentVariantMask)
+            : editor_->lines().deleteAllProcessLines(code, editor_->processLines(),
+                                                     editor_->CurrentVariantMask);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, code, userprompts::ConflictCommand::Delete);
+        editor_->openLines();
+        return false;
+    } catch (const LockChanged& changed) {
+        answerLockChanged(changed, code);
+        return false;
+    }
+    afterLineChange(true);
+    return true;
 }
 
 void ProductsPage::classChanged() {

@@ -8,6 +8,7 @@
 
 #include "FormFields.h"
 #include "FormRecord.h"
+#include "RecordConflictPrompt.h"
 #include "picture/core/UserRights.h"
 
 class QCheckBox;
@@ -32,6 +33,7 @@ class CommandRouter;
 class ProductEditor;
 class SettingsLoader;
 class CatalogueDataModule;
+class LockChanged;
 
 // The products page "产品资料" (TabSheet5): the product list, the shown product's header, its
 // picture, its variants and its bill of materials (part and process lines). The shown product's
@@ -181,7 +183,12 @@ private:
     void placeStrategyBox();
     // A write found its record changed or gone on another workstation; nothing was written. The
     // user is told, and the product of the code is shown again as stored when the user asks.
-    void answerConflict(const db::RecordConflict& conflict, const QString& code);
+    void answerConflict(const db::RecordConflict& conflict, const QString& code,
+                        userprompts::ConflictCommand command = userprompts::ConflictCommand::Save);
+    // 删除全部 of the part (process) lines shown; false when nothing was deleted (said).
+    bool deleteAllLines(bool partLines, const QString& code);
+    // A command refused on a lock another workstation changed: said, and the stored lock shown.
+    void answerLockChanged(const LockChanged& changed, const QString& code);
     // The list is to show another product while the shown one holds unsaved typing: saved, dropped,
     // or the list goes back to the product shown (false).
     bool leaveShownProduct(const QString& next);

@@ -313,6 +313,8 @@ QString BarcodeLabelDialog::labelPrice(const QString& code) {
     store_.commit();
     if (!product)
         return QString();
+    if (!options_.moduleBuild)
+        shownStoredPrices_.insert(code, product->storedLabelPrice);
     if (!product->storedLabelPrice.isEmpty())
         return product->storedLabelPrice;
     const double coefficient =
@@ -568,13 +570,8 @@ void BarcodeLabelDialog::printAllRows() {
     for (int row : labelRows)
         if (refuseRowWithoutProduct(row))
             return;
-    if (!options_.moduleBuild) {
-        for (int row : labelRows) {
-            const QString price = labelGrid_->cell(PriceColumn, row);
-            if (!price.contains('.'))
-                store_.storeLabelPrice(labelGrid_->cell(CodeColumn, row), price);
-        }
-    }
+    if (!options_.moduleBuild && !storeTypedPrices(labelRows))
+        return;
     store_.commit();
     store_.clearJob(jobKey_);
     store_.commit();
@@ -609,6 +606,49 @@ void BarcodeLabelDialog::printAllRows() {
     printButton_->setEnabled(true);
     if (complete)
         setRows({});
+}
+
+bool BarcodeLabelDialog::storeTypedPrices(const QList<int>& labelRows) {
+    // One price per product, the last row's, as the rows are written in their order.
+    QMap<QString, LabelStore::PriceToStore> prices;
+    for (int row : labelRows) {
+        const QString code = labelGrid_->cell(CodeColumn, row);
+        const QString price = labelGrid_->cell(PriceColumn, row);
+        if (price.contains('.'))
+            continue;
+        if (!shownStoredPrices_.contains(code)) {
+            // A code typed without its lookup: the form has shown no stored price; the one stored
+            // now is the one the row's price replaces.
+            const auto product = store_.productPrice(code, true);
+            store_.commit();
+            shownStoredPrices_.insert(code, product ? product->storedLabelPrice : QString());
+        }
+        prices.insert(code, {code, price, shownStoredPrices_.value(code)});
+    }
+    // A price the user left as stored is not written again over another workstation's.
+    for (auto it = prices.begin(); it != prices.end();)
+        if (!it->shownStored.isEmpty() && it->price.toDouble() == it->shownStored.toDouble())
+            it = prices.erase(it);
+        else
+            ++it;
+    try {
+        store_.storeLabelPrices(prices.values());
+    } catch (const LabelPriceChanged& changed) {
+        const bool reread = ui::question(changed.message() + QStringLiteral("\n\n是否重新读取？"), QString(),
+                                         ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes;
+        // Either way the form now knows the stored price: a second 打印 without a reread writes the
+        // row's price over it by the user's choice.
+        shownStoredPrices_.insert(changed.code(), changed.storedPrice());
+        if (reread)
+            for (int row : labelRows)
+                if (labelGrid_->cell(CodeColumn, row) == changed.code())
+                    labelGrid_->setCell(PriceColumn, row, labelPrice(changed.code()));
+        return false;
+    }
+    // What this form stored is what it now knows as stored.
+    for (const LabelStore::PriceToStore& price : std::as_const(prices))
+        shownStoredPrices_.insert(price.code, QString::number(price.price.toDouble(), 'g', 7));
+    return true;
 }
 
 bool BarcodeLabelDialog::printRowAlone(int row) {

@@ -5,6 +5,7 @@
 #include "ZebraJob.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QLabel;
 class QLineEdit;
@@ -85,6 +86,10 @@ private:
     // is said, and true returned.
     bool refuseRowWithoutProduct(int row);
     QString labelPrice(const QString& code);
+    // Stores the rows' prices without a decimal point as their products' last label prices where the
+    // user changed them; false when another workstation stored one since it was read (said, the
+    // row read again on a yes).
+    bool storeTypedPrices(const QList<int>& labelRows);
     void codeKeyPress(QChar& key);
     void gridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
     void gridKeyUp(int key);
@@ -97,6 +102,8 @@ private:
     CodebarOptions options_;
     ZebraTemplate layout_;
     LabelPriceSettings prices_;
+    // The products' stored label prices as this form read them, by code (empty: none stored).
+    QHash<QString, QString> shownStoredPrices_;
     QString jobKey_;
     int zebraPause_ = 1000;
     bool printing_ = false;

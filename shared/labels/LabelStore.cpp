@@ -5,6 +5,7 @@
 #include "SettingsNumbers.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 #include <QSysInfo>
 
@@ -32,7 +33,22 @@ QStringList productCodes(db::Transaction& transaction, const QString& sql, const
     return codes;
 }
 
+// A stored label price as the form shows it; empty when none.
+QString labelPriceText(const QVariant& stored) {
+    return stored.isValid() && !stored.isNull() ? QString::number(stored.toDouble(), 'g', 7) : QString();
+}
+
 } // namespace
+
+LabelPriceChanged::LabelPriceChanged(const QString& code, const QString& storedPrice)
+    : std::runtime_error(code.toStdString()), code_(code), storedPrice_(storedPrice) {}
+
+QString LabelPriceChanged::message() const {
+    return storedPrice_.isEmpty()
+               ? QStringLiteral("产品 %1 的标签价格已被其他工作站修改，本次打印没有写入任何数据。").arg(code_)
+               : QStringLiteral("产品 %1 的标签价格已被其他工作站改为 %2，本次打印没有写入任何数据。")
+                     .arg(code_, storedPrice_);
+}
 
 LabelStore::LabelStore(db::Transaction& transaction) : transaction_(transaction) {}
 
@@ -114,16 +130,34 @@ std::optional<LabelStore::ProductPrice> LabelStore::productPrice(const QString& 
     ProductPrice price;
     price.netCost = select.value(0).toDouble();
     price.addedValue = select.value(1).toDouble();
-    if (withStoredPrice && select.value(2).isValid())
-        price.storedLabelPrice = QString::number(select.value(2).toDouble(), 'g', 7);
+    if (withStoredPrice)
+        price.storedLabelPrice = labelPriceText(select.value(2));
     return price;
 }
 
-void LabelStore::storeLabelPrice(const QString& code, const QString& price) {
-    db::Statement update(transaction_, QStringLiteral("update bombiao set beiyong12= :p where cpbh= :c"));
-    update.setParam(QStringLiteral("p"), price.toDouble());
-    update.setParam(QStringLiteral("c"), code);
-    update.execute();
+void LabelStore::storeLabelPrices(const QList<PriceToStore>& prices) {
+    if (prices.isEmpty())
+        return;
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        db::Statement stored(
+            unit, QStringLiteral("select beiyong12 from bombiao where cpbh= :c for update with lock"));
+        db::Statement update(unit, QStringLiteral("update bombiao set beiyong12= :p where cpbh= :c"));
+        for (const PriceToStore& price : prices) {
+            stored.setParam(QStringLiteral("c"), price.code);
+            stored.execute();
+            if (!stored.next()) {
+                stored.close();
+                continue;
+            }
+            const QString now = labelPriceText(stored.value(0));
+            stored.close();
+            if (now != price.shownStored)
+                throw LabelPriceChanged(price.code, now);
+            update.setParam(QStringLiteral("p"), price.price.toDouble());
+            update.setParam(QStringLiteral("c"), price.code);
+            update.execute();
+        }
+    });
 }
 
 LabelPriceSettings LabelStore::readPriceSettings(bool withManufacturingRate) {

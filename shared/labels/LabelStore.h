@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <stdexcept>
 
 namespace db {
 class Transaction;
@@ -29,6 +30,20 @@ struct LabelPriceSettings {
     QMap<QString, double> subclassCoefficients;
     int sales = 0, management = 0, finance = 0, tax = 0, manufacturing = 0;
     QList<QPair<QString, QString>> formulaRows; // Velkexp rows for LoadStoredFormulas
+};
+
+// A label price stored by another workstation since the form read the product's: nothing was stored.
+class LabelPriceChanged : public std::runtime_error {
+public:
+    LabelPriceChanged(const QString& code, const QString& storedPrice);
+    const QString& code() const { return code_; }
+    // The price stored now, as productPrice() gives it; empty when none.
+    const QString& storedPrice() const { return storedPrice_; }
+    QString message() const;
+
+private:
+    QString code_;
+    QString storedPrice_;
 };
 
 // What the label form reads and writes, all on the transaction it is given: products, order
@@ -56,7 +71,17 @@ public:
         QString storedLabelPrice; // empty when none
     };
     std::optional<ProductPrice> productPrice(const QString& code, bool withStoredPrice);
-    void storeLabelPrice(const QString& code, const QString& price);
+
+    struct PriceToStore {
+        QString code;
+        QString price;
+        QString shownStored; // the product's stored price as the form read it (storedLabelPrice)
+    };
+    // Stores the label prices as the products' last ones, all or none, in a unit of work of its own:
+    // each product's stored price is read under a row lock and must still be the one the form read;
+    // otherwise nothing is stored and LabelPriceChanged names the first product that differs. A
+    // product gone meanwhile has nothing to keep.
+    void storeLabelPrices(const QList<PriceToStore>& prices);
 
     LabelPriceSettings readPriceSettings(bool withManufacturingRate);
 

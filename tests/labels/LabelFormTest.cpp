@@ -321,4 +321,62 @@ TEST_F(LabelFormTest, EnterInTheCodeListLeadsToTheQuantity) {
     EXPECT_EQ(grid->cell(2, 1), "5");
 }
 
+// Another workstation stored a product's label price after this form read it: 打印 writes nothing
+// over it, prints nothing and names the product with its price now; a price left as it was read is
+// not written again. Once the form has said it, a second 打印 stores the price typed.
+TEST_F(LabelFormTest, ALabelPriceStoredElsewhereIsNotWrittenOver) {
+    db::Attachment other;
+    other.open(office.mainParams());
+    const auto otherStores = [&](double price) {
+        db::Transaction t(other);
+        t.start();
+        db::Statement update(t, "update bombiao set beiyong12=:p where cpbh='AB-00123'");
+        update.setParam("p", price);
+        update.execute();
+        t.commit();
+    };
+    const auto storedNow = [&] {
+        db::Transaction t(other);
+        t.start();
+        db::Statement select(t, "select beiyong12 from bombiao where cpbh='AB-00123'");
+        select.execute();
+        const double price = select.next() ? select.value(0).toDouble() : -1;
+        t.commit();
+        return price;
+    };
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the price read, left as it was", "15", false},
+        {"a price typed over one stored elsewhere since", "20", true},
+    };
+    responder.onMessage(QStringLiteral("产品 AB-00123 的标签价格已被其他工作站改为 18"), ui::Button::No);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        otherStores(15);
+        form = std::make_unique<BarcodeLabelDialog>(transaction);
+        form->choosePrinter(LabelPrinter::Laser);
+        form->show();
+        form->takeListedCode("AB-00123");
+        ASSERT_EQ(form->rows().value(0).price, "15");
+        otherStores(18);
+        form->setRows({{"AB-00123", QString::fromUtf8(c.typed), "2"}});
+        form->printAllRows();
+        EXPECT_EQ(responder.wasShown(QStringLiteral("改为 18，本次打印没有写入任何数据。")), c.refused);
+        EXPECT_DOUBLE_EQ(storedNow(), 18);
+        EXPECT_EQ(form->rows().value(0).code.isEmpty(), !c.refused) << "a refused print keeps its rows";
+    }
+    EXPECT_EQ(recorder.programs().size(), 1) << "the refused print started nothing";
+    form->printAllRows();
+    EXPECT_DOUBLE_EQ(storedNow(), 20);
+    EXPECT_EQ(recorder.programs().size(), 2);
+    // The form's own price is no other workstation's: the next one typed is stored over it.
+    form->setRows({{"AB-00123", "25", "1"}});
+    form->printAllRows();
+    EXPECT_DOUBLE_EQ(storedNow(), 25);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "picture/products/BomLineStore.h"
 #include "Dataset.h"
 #include "ProductsFixture.h"
+#include "RecordConflict.h"
+#include "picture/products/ProductStore.h"
 
 using namespace picture;
 
@@ -56,7 +58,7 @@ TEST_F(BomLineStoreTest, AnEditOrADeletionTouchesOnlyItsOwnLine) {
     EXPECT_EQ(int(lineValue(second, "shul")), 5);
     store.setDescription(second, "只改这一行");
     EXPECT_EQ(lineText(first, "msxx"), QString());
-    store.deletePartLine(first);
+    store.deletePartLine(first, {});
     EXPECT_EQ(count("select count(*) from pjyyb where lineid=:l", {{"l", second}}), 1);
     EXPECT_EQ(count("select count(*) from pjyyb"), 1);
 
@@ -64,7 +66,7 @@ TEST_F(BomLineStoreTest, AnEditOrADeletionTouchesOnlyItsOwnLine) {
     const int polish2 = addProcessLineRow(productId, "AB1", "抛光", 1);
     store.setProcessPrice(polish2, 4.5);
     EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where lineid=:l", {{"l", polish1}}).toDouble(), 1);
-    store.deleteProcessLine(polish1);
+    store.deleteProcessLine(polish1, {});
     EXPECT_EQ(count("select count(*) from gyyyb"), 1);
     EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb").toDouble(), 4.5);
 }
@@ -128,13 +130,19 @@ TEST_F(BomLineStoreTest, PriceStrategies) {
         const int line = addPartLineRow(productId, "AB1", c.part, 2, 0, c.oldPrice);
         if (c.oldPrice == 0)
             exec("update pjyyb set cben=2 where lineid=:l", {{"l", line}});
-        EXPECT_EQ(store.applyStrategy(line, c.strategy), c.expected)
+        EXPECT_EQ(store.applyStrategy(line, c.strategy, {}), c.expected)
             << c.part.toStdString() << c.strategy.toStdString();
         EXPECT_NEAR(lineValue(line, "danjia"), c.expectedPrice, 1e-6) << c.strategy.toStdString();
         EXPECT_NEAR(lineValue(line, "cben"), c.expectedCost, 1e-6) << c.strategy.toStdString();
         if (c.expected == R::Applied || c.expected == R::FixedPriceKept)
             EXPECT_EQ(lineText(line, "cel"), c.strategy);
     }
+
+    // A strategy written stamps its product in the same unit.
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 41, 30));
+    const int line = addPartLineRow(productId, "AB1", "P1", 2, 0, 1);
+    EXPECT_EQ(store.applyStrategy(line, "先进先出", {}, now), R::Applied);
+    EXPECT_EQ(ProductStore::fromDosDateTime(count("select zhuanse from bombiao where cpbh='AB1'")), now);
 }
 
 TEST_F(BomLineStoreTest, StockPriceHint) {
@@ -176,10 +184,12 @@ TEST_F(BomLineStoreTest, DeletedStockRecordsGiveNoPrice) {
         {"先进先出", 0.03}, {"后进先出", 0.05}, {"历史最高", 0.05}, {"历史最低", 0.03}, {"加权平均", 0.04}};
     for (const auto& c : strategies) {
         const int line = addPartLineRow(productId, "AB1", "P1", 2, 0, 1);
-        EXPECT_EQ(store.applyStrategy(line, c.strategy), BomLineStore::StrategyResult::Applied) << c.strategy;
+        EXPECT_EQ(store.applyStrategy(line, c.strategy, {}), BomLineStore::StrategyResult::Applied)
+            << c.strategy;
         EXPECT_NEAR(lineValue(line, "danjia"), c.price, 1e-6) << c.strategy;
         const int gone = addPartLineRow(productId, "AB1", "GONE", 2, 0, 1);
-        EXPECT_EQ(store.applyStrategy(gone, c.strategy), BomLineStore::StrategyResult::NoPrice) << c.strategy;
+        EXPECT_EQ(store.applyStrategy(gone, c.strategy, {}), BomLineStore::StrategyResult::NoPrice)
+            << c.strategy;
         EXPECT_NEAR(lineValue(gone, "danjia"), 1, 1e-6) << c.strategy;
     }
 
@@ -228,7 +238,7 @@ TEST_F(BomLineStoreTest, ExistingProcessIsFoundByItsExactName) {
     EXPECT_EQ(store.processLineNamed(productId, "抛光"), 0) << "a longer name is another process";
     const int line = addProcessLineRow(productId, "AB1", "抛光", 1);
     EXPECT_EQ(store.processLineNamed(productId, "抛光"), line);
-    store.updateProcessLine(line, {productId, "AB1", "抛光", "细", 3, 2.5, 2147483647});
+    store.updateProcessLine(line, {productId, "AB1", "抛光", "细", 3, 2.5, 2147483647}, {});
     EXPECT_EQ(count("select gxsj from gyyyb where lineid=:l", {{"l", line}}), 3);
     EXPECT_EQ(count("select gxsj from gyyyb where gymc='抛光2'"), 1);
 }

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "Dataset.h"
 #include "ProductsFixture.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -15,6 +16,8 @@ namespace {
 // line and a variant) before the other one changed or deleted something of it.
 class ChangedElsewhereTest : public ProductsFixture {
 public:
+    using ProductsFixture::data;
+    using ProductsFixture::exec;
     void SetUp() override {
         ProductsFixture::SetUp();
         other.connectMain(office.mainParams());
@@ -78,8 +81,8 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
          },
          Kind::Deleted, "产品 A1", "select count(*) from bombiao", "0"},
         {"delete of a deleted product", "delete from bombiao where cpbh='A1'",
-         [](ChangedElsewhereTest& t, int, int) { t.products.deleteProduct("A1"); }, Kind::Deleted, "产品 A1",
-         "select count(*) from pjyyb", "1"},
+         [](ChangedElsewhereTest& t, int, int) { t.products.deleteProduct("A1", {}); }, Kind::Deleted,
+         "产品 A1", "select count(*) from pjyyb", "1"},
         {"lock of a deleted product", "delete from bombiao where cpbh='A1'",
          [](ChangedElsewhereTest& t, int, int) { t.products.setLocked("A1", true); }, Kind::Deleted,
          "产品 A1", "select count(*) from bombiao", "0"},
@@ -87,10 +90,10 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
          [](ChangedElsewhereTest& t, int part, int) { t.lines.setQuantity(part, 3); }, Kind::Deleted,
          "该配件行", "select count(*) from pjyyb", "0"},
         {"strategy of a deleted part line", "delete from pjyyb",
-         [](ChangedElsewhereTest& t, int part, int) { t.lines.applyStrategy(part, "后进先出"); },
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.applyStrategy(part, "后进先出", {}); },
          Kind::Deleted, "该配件行", "select count(*) from pjyyb", "0"},
         {"delete of a deleted part line", "delete from pjyyb",
-         [](ChangedElsewhereTest& t, int part, int) { t.lines.deletePartLine(part); }, Kind::Deleted,
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.deletePartLine(part, {}); }, Kind::Deleted,
          "该配件行", "select count(*) from pjyyb", "0"},
         {"price of a deleted process line", "delete from gyyyb",
          [](ChangedElsewhereTest& t, int, int process) { t.lines.setProcessPrice(process, 4); },
@@ -106,6 +109,66 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
                                     std::nullopt);
          },
          Kind::Deleted, "该配件行", "select count(*) from pjyyb", "0"},
+        {"delete of a product changed since it was listed", "",
+         [](ChangedElsewhereTest& t, int, int) {
+             const db::LoadedRecord shown = t.loaded("A1");
+             t.otherExec("update bombiao set mingc='别名' where cpbh='A1'");
+             t.products.deleteProduct("A1", shown);
+         },
+         Kind::Changed, "产品 A1", "select count(*) from pjyyb", "1"},
+        {"delete of a product as listed", "",
+         [](ChangedElsewhereTest& t, int, int) { t.products.deleteProduct("A1", t.loaded("A1")); },
+         std::nullopt, "", "select count(*) from bombiao", "0"},
+        {"delete of a part line changed since it was listed", "",
+         [](ChangedElsewhereTest& t, int part, int) {
+             const db::LoadedRecord shown = t.lines.storedLine(true, part);
+             t.otherExec("update pjyyb set shul=9");
+             t.lines.deletePartLine(part, shown);
+         },
+         Kind::Changed, "该配件行", "select shul from pjyyb", "9"},
+        {"a process line replaced after another's change", "",
+         [](ChangedElsewhereTest& t, int, int process) {
+             const db::LoadedRecord shown = t.lines.storedLine(false, process);
+             t.otherExec("update gyyyb set gxsj=5");
+             t.lines.updateProcessLine(process, {t.products.productId("A1"), "A1", "抛光", "细", 3, 2.5, 1},
+                                       shown);
+         },
+         Kind::Changed, "该工序行", "select gxsj || '/' || cast(gongjia as integer) from gyyyb", "5/2"},
+        {"a strategy on a line priced elsewhere since", "",
+         [](ChangedElsewhereTest& t, int part, int) {
+             const db::LoadedRecord shown = t.lines.storedLine(true, part).only({"cel", "danjia"});
+             t.otherExec("update pjyyb set danjia=7, cel='后进先出'");
+             t.lines.applyStrategy(part, "固定价格", shown);
+         },
+         Kind::Changed, "该配件行", "select cast(danjia as integer) || '/' || cel from pjyyb", "7/后进先出"},
+        {"delete of every part line after a line was added elsewhere", "",
+         [](ChangedElsewhereTest& t, int, int) {
+             db::Dataset parts(t.data.IBTransaction1), processes(t.data.IBTransaction1);
+             t.lines.OpenProductLines(parts, processes, t.products.productId("A1"), 1);
+             t.otherExec("insert into pjyyb(id,cpbh,pjbh,shul,maskcode) "
+                         "select id,cpbh,'P2',1,2147483647 from bombiao where cpbh='A1'");
+             t.lines.deleteAllPartLines("A1", parts, 1);
+         },
+         Kind::Changed, "产品 A1 的配件列表", "select count(*) from pjyyb", "2"},
+        {"delete of every part line as listed, those of other variants with them", "",
+         [](ChangedElsewhereTest& t, int, int) {
+             const int id = t.products.productId("A1");
+             t.exec("insert into pjyyb(id,cpbh,pjbh,shul,maskcode) values(:id,'A1','P3',1,2)", {{"id", id}});
+             db::Dataset parts(t.data.IBTransaction1), processes(t.data.IBTransaction1);
+             t.lines.OpenProductLines(parts, processes, id, 1);
+             t.lines.deleteAllPartLines("A1", parts, 1);
+         },
+         std::nullopt, "", "select count(*) from pjyyb", "0"},
+        {"delete of every process line after one was deleted elsewhere", "",
+         [](ChangedElsewhereTest& t, int, int) {
+             db::Dataset parts(t.data.IBTransaction1), processes(t.data.IBTransaction1);
+             t.lines.OpenProductLines(parts, processes, t.products.productId("A1"), 1);
+             t.otherExec("delete from gyyyb");
+             t.otherExec("insert into gyyyb(id,cpbh,gymc,gxsj,maskcode) "
+                         "select id,cpbh,'电镀',1,2147483647 from bombiao where cpbh='A1'");
+             t.lines.deleteAllProcessLines("A1", processes, 1);
+         },
+         Kind::Changed, "产品 A1 的工序列表", "select gymc from gyyyb", "电镀"},
         {"an edit of a line writes its field only", "update pjyyb set msxx='其他'",
          [](ChangedElsewhereTest& t, int part, int) { t.lines.setQuantity(part, 3); }, std::nullopt, "",
          "select shul || '/' || msxx from pjyyb", "3/其他"},
@@ -127,6 +190,60 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
             ASSERT_TRUE(c.conflict) << conflict.message().toStdString();
             EXPECT_EQ(conflict.kind(), *c.conflict);
             EXPECT_EQ(conflict.record(), QString::fromUtf8(c.record));
+        }
+        EXPECT_EQ(text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
+    }
+}
+
+// The lock another workstation set or lifted since the page showed the product: a toggle, a
+// delete of the product or of its lines writes nothing and names the product and its lock.
+TEST_F(ChangedElsewhereTest, ALockChangedElsewhereIsNamedAndNothingWritten) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        std::function<void(ChangedElsewhereTest&, int partLine)> write;
+        bool storedLocked;
+        const char* check;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"lock of a product locked elsewhere", "update bombiao set lbie='锁定'",
+         [](ChangedElsewhereTest& t, int) { t.products.setLocked("A1", true); }, true,
+         "select lbie || '/' || mingc from bombiao", "锁定/名A1"},
+        {"unlock of a product unlocked elsewhere and edited", "update bombiao set lbie='开放', mingc='改'",
+         [](ChangedElsewhereTest& t, int) { t.products.setLocked("A1", false); }, false,
+         "select lbie || '/' || mingc from bombiao", "开放/改"},
+        {"delete of a product locked elsewhere", "update bombiao set lbie='锁定'",
+         [](ChangedElsewhereTest& t, int) { t.products.deleteProduct("A1", {}); }, true,
+         "select count(*) from bombiao", "1"},
+        {"delete of a line of a product locked elsewhere", "update bombiao set lbie='锁定'",
+         [](ChangedElsewhereTest& t, int part) {
+             t.lines.deletePartLine(part, t.lines.storedLine(true, part));
+         },
+         true, "select count(*) from pjyyb", "1"},
+        {"delete of every line of a product locked elsewhere", "update bombiao set lbie='锁定'",
+         [](ChangedElsewhereTest& t, int) {
+             db::Dataset parts(t.data.IBTransaction1), processes(t.data.IBTransaction1);
+             t.lines.OpenProductLines(parts, processes, t.products.productId("A1"), 1);
+             t.lines.deleteAllPartLines("A1", parts, 1);
+         },
+         true, "select count(*) from pjyyb", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"bombiao", "pjyyb", "gyyyb"})
+            exec(QStringLiteral("delete from %1").arg(table));
+        const int id = addProduct("A1", "boss", c.storedLocked ? "开放" : "锁定");
+        const int part = addPartLineRow(id, "A1", "P1", 1, 0, 1);
+        otherExec(QString::fromUtf8(c.elsewhere));
+        try {
+            c.write(*this, part);
+            ADD_FAILURE() << "written over the lock stored";
+        } catch (const LockChanged& changed) {
+            EXPECT_EQ(changed.locked(), c.storedLocked);
+            EXPECT_TRUE(changed.message().startsWith(c.storedLocked ? "产品 A1 已被其他工作站锁定"
+                                                                    : "产品 A1 已被其他工作站解锁"))
+                << changed.message().toStdString();
         }
         EXPECT_EQ(text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
     }

@@ -5,6 +5,7 @@
 #include "DatabaseSetup.h"
 #include "DbError.h"
 #include "ProductsFixture.h"
+#include "RecordConflict.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/ProductStore.h"
 
@@ -61,7 +62,10 @@ TEST_F(ProductStoreTest, InsertUpdateAndLock) {
     const int id = store.insertProduct(p);
     EXPECT_EQ(store.productId("AB1"), id);
 
+    // The save stamps its time in its own statement.
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 41, 30));
     p.mingc = "手链";
+    p.zhuanse = ProductStore::dosDateTime(now);
     store.updateProduct("AB1", p);
     const auto stored = store.product("AB1");
     ASSERT_TRUE(stored);
@@ -75,8 +79,6 @@ TEST_F(ProductStoreTest, InsertUpdateAndLock) {
     store.setLocked("AB1", false);
     EXPECT_FALSE(store.isLocked("AB1"));
 
-    const QDateTime now(QDate(2026, 12, 13), QTime(8, 41, 30));
-    store.M_writerlastinfo("AB1", now);
     EXPECT_EQ(ProductStore::fromDosDateTime(count("select zhuanse from bombiao where cpbh='AB1'")), now);
     EXPECT_FALSE(ProductStore::fromDosDateTime(0).isValid());
 
@@ -135,7 +137,7 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductWithItsLinesAndVariantsOnly) {
         exec("insert into bomyanse(ID,DUSE,QISE,XIAOGUO,MASKCODE) values(:id,'银色','无漆','默认效果',2)",
              {{"id", product}});
     }
-    store.deleteProduct("D1");
+    store.deleteProduct("D1", {});
     for (const char* table : {"bombiao", "pjyyb", "gyyyb", "bomyanse"}) {
         EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", id}}), 0)
             << table;
@@ -152,7 +154,7 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductsPictureOnly) {
     for (const char* code : {"D1", "D2"})
         execPicture("insert into tupianb(bianh,tupian) values(:c,:b)",
                     {{"c", code}, {"b", QByteArray(200, 'p')}});
-    store.deleteProduct("D1");
+    store.deleteProduct("D1", {});
     data.IBTransaction2.commitRetaining();
     const auto pictures = [this](const char* code) {
         const QVariant n = testsql::value(data.IBTransaction2, "select count(*) from tupianb where bianh=:c",
@@ -197,7 +199,7 @@ TEST(ProductPicturesOnServer, PictureDatabaseOpensWhenFirstNeeded) {
 
     ProductStore store(data.IBTransaction1, data);
     store.insertProduct(ProductRecord{.cpbh = "R1", .jlsj = QDate::currentDate()});
-    store.deleteProduct("R1");
+    store.deleteProduct("R1", {});
     EXPECT_TRUE(materialpicture::read(data, "R1").isEmpty()) << "the picture went with the product";
     data.disconnectPicture();
     data.disconnectMain();

@@ -462,6 +462,43 @@ TEST_F(ProductsPageTest, ManufacturingFeeCaption) {
 } // namespace
 
 // Deleting every listed product goes one product after the other and shows how far it got.
+// Another workstation changed what this page shows: a line delete, a lock toggle and a delete of
+// every listed product write nothing over it, and the page names the record.
+TEST_F(ProductsPageTest, AStalePageWritesNothingOverAnotherWorkstationsChange) {
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    const auto otherExec = [&](const char* sql) {
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(sql));
+    };
+    const int id = addProduct("S1");
+    addProduct("S2");
+    const int line = addPartLineRow(id, "S1", "P1", 1, 0, 2);
+    show("S1");
+
+    otherExec("update pjyyb set shul=7");
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
+    responder.onMessage("是否删除当前配件？", ui::Button::Yes)
+        .onMessage(QStringLiteral("该配件行 已被其他工作站修改。本次删除没有删除任何数据。"), ui::Button::No);
+    page.deleteCurrent(2);
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("本次删除没有删除任何数据。")));
+    EXPECT_EQ(count("select shul from pjyyb"), 7);
+
+    rights = writer(true);
+    otherExec("update bombiao set lbie='锁定' where cpbh='S1'");
+    page.toggleLock();
+    EXPECT_EQ(lastNotice(), QStringLiteral("产品 S1 已被其他工作站锁定，本次操作没有写入任何数据。"));
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit71")->text(), QStringLiteral("锁定"));
+    EXPECT_FALSE(page.editor().ProductEditable);
+
+    show("S2");
+    otherExec("update bombiao set mingc='别名' where cpbh='S2'");
+    responder.onMessage("您要删除全部bom", ui::Button::Yes).onMessage("再次提醒您", ui::Button::Yes);
+    page.deleteAll(4);
+    EXPECT_TRUE(lastNotice().startsWith(QStringLiteral("以下产品没有删除，其余已删除：")));
+    EXPECT_TRUE(lastNotice().contains(QStringLiteral("产品 S2 已被其他工作站修改。")));
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='S2'"), 1);
+}
+
 TEST_F(ProductsPageTest, DeletingAllListedProductsShowsItsProgress) {
     addProduct("D1");
     addProduct("D2");
