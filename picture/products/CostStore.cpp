@@ -22,6 +22,7 @@
 #include "Attachment.h"
 #include "CostFormulas.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "OwnThread.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -334,13 +335,13 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
         try {
             products = readRecalcProductLines(transaction_);
         } catch (const db::Error& e) {
-            result.error = e.message();
+            result.error = errortext::databaseFailure(e);
         }
         try {
             opening.get();
         } catch (const db::Error& e) {
             if (result.error.isEmpty())
-                result.error = e.message();
+                result.error = errortext::databaseFailure(e);
         }
         if (!result.error.isEmpty())
             return result;
@@ -473,7 +474,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                 result.changedElsewhere += unit.changedElsewhere;
             } catch (const db::Error& e) {
                 const std::lock_guard lock(mutex);
-                result.error = e.message();
+                result.error = errortext::databaseFailure(e);
                 stopped = true;
                 changed.notify_all();
             } catch (...) {
@@ -619,7 +620,7 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
         t.commit();
     } catch (const db::Error& e) {
         t.rollback();
-        result.error = e.message();
+        result.error = errortext::databaseFailure(e);
         return result;
     }
 
@@ -669,7 +670,7 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
         }
     } catch (const db::Error& e) {
         result.updated = result.committed;
-        result.error = e.message();
+        result.error = errortext::databaseFailure(e);
     }
     return result;
 }

@@ -92,7 +92,9 @@ public:
         // (a line changed there moves it): their net costs were left as that workstation stored.
         int changedElsewhere = 0;
         QString formulaError; // the first of those failures
-        QString error;        // why the run stopped; empty when it ran to the end
+        // Why the run stopped, in the user's words (the engine's text goes to the log); empty when
+        // it ran to the end.
+        QString error;
         bool complete() const { return error.isEmpty(); }
     };
     // Reads every product with its lines and variants at once, stores the net costs compute gives
@@ -131,7 +133,9 @@ public:
     struct PushResult {
         int updated = 0;   // part lines changed
         int committed = 0; // of them, kept for good
-        QString error;     // why the push stopped; empty when it ran to the end
+        // Why the push stopped, in the user's words (the engine's text goes to the log); empty when
+        // it ran to the end.
+        QString error;
         bool complete() const { return error.isEmpty(); }
     };
     // Sets the unit price of every part line of the parts whose column (leib class or zlei
