@@ -154,6 +154,9 @@ TEST_F(CostsElsewhereTest, RecalculatingAllProductsLeavesNetCostsStoredElsewhere
     const int second = addProduct("AB2");
     addPartLine(second, "P1", 1, 0, 5);
     addVariantRow(second, 2);
+    // Stored costs that single precision does not hold exactly are found as they were read.
+    exec("update bombiao set zong=1.1 where id=:id", {{"id", second}});
+    exec("update bomyanse set jingchengben=1.1 where id=:id", {{"id", second}});
     page.ActivateProductsPage();
 
     std::once_flag changed;
