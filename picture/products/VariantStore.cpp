@@ -96,8 +96,7 @@ bool variantStored(db::Transaction& unit, int productId, const QStringList& key)
 }
 
 QString keyTakenText(const QString& productCode, const QStringList& key) {
-    return VariantStore::recordName(productCode, key) +
-           QStringLiteral(" 已存在（已由其他工作站添加），没有保存。");
+    return VariantStore::recordName(productCode, key) + QStringLiteral(" 已存在，没有保存。");
 }
 
 } // namespace

@@ -51,11 +51,13 @@ public:
         int mask = 1;
     };
 
-    // A new variant whose key another workstation stored first: refused by name, nothing stored.
+    // New colours that a variant of the product holds already (stored by another workstation since
+    // the list was shown, say): refused by name, nothing stored.
     class KeyTaken : public RequestRefused {
     public:
         using RequestRefused::RequestRefused;
     };
+
     std::optional<Variant> variant(int productId, const QStringList& key);
     // The keys "plating:paint:effect" of the product's variants, the base not included.
     QStringList variantKeys(int productId);

@@ -83,13 +83,13 @@ TEST_F(VariantsElsewhereTest, VariantAndMaskWritesFromAStaleWindowWriteNothingAn
          "select count(*) || '/' || (select maskcode from gyyyb) from bomyanse", "0/0"},
         {"a new variant whose colours were added elsewhere", RoseAddedElsewhere,
          [](VariantStore& s, const Shown& w) { s.insertVariant(w.product, Rose, 0, "boss", "我的"); },
-         "产品 AB1 的颜色效果 玫瑰金:无漆:亮光 已存在（已由其他工作站添加），没有保存。",
+         "产品 AB1 的颜色效果 玫瑰金:无漆:亮光 已存在，没有保存。",
          "select count(*) || '/' || max(jlz) from bomyanse where duse='玫瑰金'", "1/copy2"},
         {"a variant renamed to colours added elsewhere", RoseAddedElsewhere,
          [](VariantStore& s, const Shown& w) {
              s.updateVariant(w.product, Silver, Rose, "我的", QDateTime::currentDateTime(), w.variant.loaded);
          },
-         "产品 AB1 的颜色效果 玫瑰金:无漆:亮光 已存在（已由其他工作站添加），没有保存。",
+         "产品 AB1 的颜色效果 玫瑰金:无漆:亮光 已存在，没有保存。",
          "select count(*) from bomyanse where duse='银色'", "1"},
     };
     for (const Case& c : cases) {
