@@ -169,8 +169,8 @@ void VariantCommands::InsertVariant() {
         store_.insertVariant(editor_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
                              editor_.field(QStringLiteral("sming")));
     } catch (const VariantStore::KeyTaken& e) {
-        // Added on another workstation meanwhile: nothing was stored; the product is shown again
-        // with it.
+        // The product holds these colours already (added on another workstation, say): nothing
+        // was stored; the product is shown again with that variant.
         say(e.message());
         page_.rereadProduct(editor_.shownCode(), key.join(':'));
         return;
