@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Progress.h"
+#include "RecordConflictPrompt.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
 #include "picture/common/NoticeBox.h"
@@ -124,13 +126,29 @@ void CostCommands::RecalcProductCost(bool allVariants) {
     const int id = editor_.CurrentProductId;
     if (id == 0)
         return;
-    if (allVariants && editor_.variantItems().size() > 1)
-        store_.recalcAllVariants(id, typedNumber("qtft"), calculator());
-    // The shown variant keeps the net cost just shown, which its typed total cost may have set.
-    if (editor_.CurrentVariantMask != 1)
-        store_.storeVariantNetCost(id, editor_.CurrentVariantKey, editor_.ProductNetCost);
-    else
-        store_.storeBaseNetCost(id, editor_.ProductNetCost);
+    // The shown variant keeps the net cost just shown, which its typed total cost may have set;
+    // it was worked out from the grids, so it is stored only while they list the stored lines.
+    CostStore::ShownNetCost shown;
+    shown.productId = id;
+    shown.code = productCode();
+    shown.variantMask = editor_.CurrentVariantMask;
+    shown.variantKey = editor_.CurrentVariantKey;
+    if (editor_.partLines().isOpen() && editor_.processLines().isOpen())
+        shown.lineSums = CostStore::LineSums{float(editor_.labourFooter()), float(editor_.partCostFooter())};
+    shown.netCost = editor_.ProductNetCost;
+    const CostCalculator costs = calculator();
+    const bool all = allVariants && editor_.variantItems().size() > 1;
+    try {
+        store_.storeNetCosts(shown, all ? &costs : nullptr, typedNumber("qtft"));
+    } catch (const db::RecordConflict& conflict) {
+        // Lines or the variant changed on another workstation since they were shown: nothing was
+        // stored; the product is shown again as stored.
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict) ||
+            conflict.kind() == db::RecordConflict::Kind::Deleted)
+            page_.rereadProduct(shown.code,
+                                editor_.variantIndex() > 0 ? shown.variantKey.join(':') : QString());
+    }
 }
 
 void CostCommands::applyTypedTotalCost() {
@@ -282,6 +300,10 @@ void CostCommands::recalcAllProducts() {
                     {}, &page_);
         return;
     }
+    if (result.changedElsewhere > 0)
+        ui::warning(QStringLiteral("%1 个产品的成本在重算时已被其他工作站修改，保留了其他工作站保存的成本。")
+                        .arg(result.changedElsewhere),
+                    {}, &page_);
     if (result.skipped > 0)
         ui::warning(QStringLiteral("成本公式无法计算，%1 个产品的成本没有更新：").arg(result.skipped) +
                         result.formulaError,

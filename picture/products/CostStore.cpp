@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -15,16 +16,22 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Attachment.h"
 #include "CostFormulas.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "OwnThread.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "picture/products/CostCalculator.h"
+#include "picture/products/ProductStore.h"
 #include "picture/products/ProductTables.h"
+#include "picture/products/VariantStore.h"
 #include "picture/settings/SettingsStore.h"
 
 namespace picture {
@@ -45,49 +52,148 @@ CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
     return sums;
 }
 
-void CostStore::storeBaseNetCost(int productId, float netCost) {
-    producttables::execute(transaction_, QStringLiteral("update bombiao set zong= :v where id= :id"),
-                           {{"v", double(netCost)}, {"id", productId}});
+namespace {
+
+// The product row as a storing unit reads it with lock.
+struct LockedProduct {
+    bool found = false;
+    int mask = 1;
+};
+
+LockedProduct lockProduct(db::Transaction& t, int productId) {
+    db::Statement s(t, QStringLiteral("select maskcode from bombiao where id= :id for update with lock"));
+    s.setParam("id", productId);
+    s.execute();
+    LockedProduct product;
+    if (s.next()) {
+        product.found = true;
+        product.mask = s.value(0).toInt() > 0 ? s.value(0).toInt() : 1;
+    }
+    s.close();
+    return product;
 }
 
-void CostStore::storeVariantNetCost(int productId, const QStringList& key, float netCost) {
-    producttables::execute(
-        transaction_,
-        QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
-                       "qise= :q and xiaoguo= :x"),
-        {{"v", double(netCost)},
-         {"id", productId},
-         {"d", key.value(0)},
-         {"q", key.value(1)},
-         {"x", key.value(2)}});
+// The product's part and process lines, read with lock in line order, as the grids sum them.
+void lockLines(db::Transaction& t, int productId, CostStore::ProductCostLines& product) {
+    for (auto [table, column, lines] :
+         {std::tuple{"pjyyb", "cben", &product.parts}, std::tuple{"gyyyb", "gongjia", &product.processes}}) {
+        db::Statement s(t, QStringLiteral("select maskcode,%2 from %1 where id= :id order by lineid "
+                                          "for update with lock")
+                               .arg(QString::fromLatin1(table), QString::fromLatin1(column)));
+        s.setParam("id", productId);
+        s.execute();
+        while (s.next())
+            lines->push_back({s.value(0).toInt(), s.value(1).toDouble()});
+        s.close();
+    }
 }
 
-int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
-    const int baseMask = producttables::firstInteger(
-        transaction_, QStringLiteral("select maskcode from bombiao where id= :id"), {{"id", productId}});
+// The mask of the product's variant with the key, read with lock; nothing when it is gone.
+std::optional<int> lockVariantMask(db::Transaction& t, int productId, const QStringList& key) {
+    db::Statement s(t, QStringLiteral("select maskcode from bomyanse where id= :id and duse= :d and "
+                                      "qise= :q and xiaoguo= :x for update with lock"));
+    s.setParams({{"id", productId}, {"d", key.value(0)}, {"q", key.value(1)}, {"x", key.value(2)}});
+    s.execute();
+    std::optional<int> mask;
+    if (s.next())
+        mask = s.value(0).toInt();
+    s.close();
+    return mask;
+}
+
+// Whether two sums of the same lines agree: both are summed in double in line order, then
+// rounded to float.
+bool sameSum(float a, float b) {
+    return std::abs(double(a) - double(b)) <=
+           1e-6 * std::max({1.0, std::abs(double(a)), std::abs(double(b))});
+}
+
+// Stores the net cost of every variant of the product and of its base from the lines read with
+// lock; the variants are read with lock too. Returns the number stored, the base included.
+int storeAllVariants(db::Transaction& t, int productId, int baseMask,
+                     const CostStore::ProductCostLines& lines, const CostCalculator& costs,
+                     float addedValue) {
     std::vector<int> variantMasks;
-    db::Transaction& t = transaction_;
     {
-        db::Statement s(t, QStringLiteral("select maskcode from bomyanse where id= :id"));
+        db::Statement s(t,
+                        QStringLiteral("select maskcode from bomyanse where id= :id for update with lock"));
         s.setParam("id", productId);
         s.execute();
         while (s.next())
             variantMasks.push_back(s.value(0).toInt());
     }
-
     const auto netCostOf = [&](int mask) {
-        return variantNetCost(costs, lineSums(productId, mask), addedValue);
+        return double(CostStore::variantNetCost(costs, lines.sums(mask), addedValue));
     };
-    t.run([&] {
-        db::Statement update(
-            t, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
-        for (int mask : variantMasks) {
-            update.setParams({{"v", double(netCostOf(mask))}, {"id", productId}, {"m", mask}});
-            update.execute();
-        }
-    });
-    storeBaseNetCost(productId, netCostOf(baseMask > 0 ? baseMask : 1));
+    db::Statement update(
+        t, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+    for (int mask : variantMasks) {
+        update.setParams({{"v", netCostOf(mask)}, {"id", productId}, {"m", mask}});
+        update.execute();
+    }
+    db::Statement base(t, QStringLiteral("update bombiao set zong= :v where id= :id"));
+    base.setParams({{"v", netCostOf(baseMask)}, {"id", productId}});
+    base.execute();
     return int(variantMasks.size()) + 1;
+}
+
+} // namespace
+
+void CostStore::storeNetCosts(const ShownNetCost& shown, const CostCalculator* recalcWith, float addedValue) {
+    using Kind = db::RecordConflict::Kind;
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        const QString productName = ProductStore::recordName(shown.code);
+        const LockedProduct product = lockProduct(t, shown.productId);
+        if (!product.found)
+            throw db::RecordConflict(Kind::Deleted, productName);
+        const bool base = shown.variantMask == 1;
+        if (!base) {
+            const QString variantName = VariantStore::recordName(shown.code, shown.variantKey);
+            const std::optional<int> mask = lockVariantMask(t, shown.productId, shown.variantKey);
+            if (!mask)
+                throw db::RecordConflict(Kind::Deleted, variantName);
+            if (*mask != shown.variantMask)
+                throw db::RecordConflict(Kind::Changed, variantName);
+        }
+        ProductCostLines lines;
+        lockLines(t, shown.productId, lines);
+        if (shown.lineSums) {
+            // The net cost shown was worked out from the grids: stored only while they list the
+            // lines stored.
+            const LineSums stored = lines.sums(shown.variantMask);
+            if (!sameSum(stored.parts, shown.lineSums->parts) ||
+                !sameSum(stored.labour, shown.lineSums->labour))
+                throw db::RecordConflict(Kind::Changed, productName);
+        }
+        if (recalcWith)
+            storeAllVariants(t, shown.productId, product.mask, lines, *recalcWith, addedValue);
+        if (base) {
+            db::Statement update(t, QStringLiteral("update bombiao set zong= :v where id= :id"));
+            update.setParams({{"v", double(shown.netCost)}, {"id", shown.productId}});
+            update.execute();
+            return;
+        }
+        db::Statement update(t,
+                             QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d "
+                                            "and qise= :q and xiaoguo= :x"));
+        update.setParams({{"v", double(shown.netCost)},
+                          {"id", shown.productId},
+                          {"d", shown.variantKey.value(0)},
+                          {"q", shown.variantKey.value(1)},
+                          {"x", shown.variantKey.value(2)}});
+        update.execute();
+    });
+}
+
+int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        const LockedProduct product = lockProduct(t, productId);
+        if (!product.found)
+            return 0;
+        ProductCostLines lines;
+        lockLines(t, productId, lines);
+        return storeAllVariants(t, productId, product.mask, lines, costs, addedValue);
+    });
 }
 
 float CostStore::variantNetCost(const CostCalculator& costs, LineSums sums, float addedValue) {
@@ -217,22 +323,25 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
         std::future<void> opening = ownthread::start([&writer, params = transaction_.attachment().params()] {
             writer.connection.open(params);
             writer.transaction.emplace(writer.connection);
+            // A net cost changed since it was read (a line changed on another workstation, whose
+            // own recalculation stored it) is left as stored.
             writer.base.emplace(*writer.transaction,
-                                QStringLiteral("update bombiao set zong= :v where id= :id"));
-            writer.variant.emplace(
-                *writer.transaction,
-                QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+                                QStringLiteral("update bombiao set zong= :v where id= :id and "
+                                               "coalesce(zong,0)= :was"));
+            writer.variant.emplace(*writer.transaction,
+                                   QStringLiteral("update bomyanse set jingchengben= :v where id= :id and "
+                                                  "maskcode= :m and coalesce(jingchengben,0)= :was"));
         });
         try {
             products = readRecalcProductLines(transaction_);
         } catch (const db::Error& e) {
-            result.error = e.message();
+            result.error = errortext::databaseFailure(e);
         }
         try {
             opening.get();
         } catch (const db::Error& e) {
             if (result.error.isEmpty())
-                result.error = e.message();
+                result.error = errortext::databaseFailure(e);
         }
         if (!result.error.isEmpty())
             return result;
@@ -243,6 +352,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
         int id = 0;
         int mask = 0; // 0: the base's net cost
         double value = 0;
+        double was = 0; // the net cost read
     };
     struct Unit {
         int first = 0; // index of its first product
@@ -250,6 +360,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
         std::vector<Change> changes;
         int computed = 0; // products whose net costs were worked out
         int skipped = 0;
+        int changedElsewhere = 0; // products with a net cost changed since it was read
         QString formulaError;
         bool ready = false;
     };
@@ -294,11 +405,12 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                         // same either way, and a large catalogue mostly keeps its costs.
                         for (size_t v = 0; v < product.variantMasks.size() && v < costs.variants.size(); ++v)
                             if (product.variantNetCosts.at(v) != double(costs.variants[v]))
-                                unit.changes.push_back(
-                                    {product.id, product.variantMasks[v], double(costs.variants[v])});
+                                unit.changes.push_back({product.id, product.variantMasks[v],
+                                                        double(costs.variants[v]),
+                                                        product.variantNetCosts.at(v)});
                         // The base's column holds single precision.
                         if (float(product.netCost) != costs.base)
-                            unit.changes.push_back({product.id, 0, double(costs.base)});
+                            unit.changes.push_back({product.id, 0, double(costs.base), product.netCost});
                         ++unit.computed;
                     }
                     computedProducts.fetch_add(1, std::memory_order_relaxed);
@@ -334,16 +446,23 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                     return;
                 u = nextToWrite++;
             }
-            const Unit& unit = units[u];
+            Unit& unit = units[u];
             try {
                 try {
+                    int lastLeft = 0; // the last product counted as changed elsewhere
+                    unit.changedElsewhere = 0;
                     for (const Change& change : unit.changes) {
                         db::Statement& update = change.mask ? *writer.variant : *writer.base;
                         update.setParam(0, change.value);
                         update.setParam(1, change.id);
                         if (change.mask)
                             update.setParam(2, change.mask);
+                        update.setParam(change.mask ? 3 : 2, change.was);
                         update.execute();
+                        if (update.rowsAffected() == 0 && change.id != lastLeft) {
+                            lastLeft = change.id;
+                            ++unit.changedElsewhere;
+                        }
                     }
                     writer.transaction->commit();
                 } catch (const db::Error&) {
@@ -351,10 +470,11 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                     throw;
                 }
                 const std::lock_guard lock(mutex);
-                result.committed += unit.computed;
+                result.committed += unit.computed - unit.changedElsewhere;
+                result.changedElsewhere += unit.changedElsewhere;
             } catch (const db::Error& e) {
                 const std::lock_guard lock(mutex);
-                result.error = e.message();
+                result.error = errortext::databaseFailure(e);
                 stopped = true;
                 changed.notify_all();
             } catch (...) {
@@ -488,61 +608,78 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
             parts.push_back({select.value(0).toString(), select.value(1).toDouble()});
     }
 
-    // Every line is found before the first is changed, so that the count of the whole is known;
-    // a line belongs to one part, so what the updates change is never read again.
+    // Every line is found before the first is changed, so that the count of the whole is known.
+    // Each is read again with lock in the unit that writes it: the difference is worked out from
+    // what it holds then.
     struct Line {
         int lineId;
-        int productId;
+        QString partCode;
         double standardCost;
-        double delta;
     };
     std::vector<Line> found;
     try {
-        db::Statement lines(
-            t,
-            QStringLiteral("select lineid,id,shaol,danjia,shul from pjyyb where pjbh= :p order by lineid"));
+        db::Statement lines(t, QStringLiteral("select lineid from pjyyb where pjbh= :p order by lineid"));
         for (const Part& part : parts) {
             lines.setParam("p", part.code);
             lines.execute();
-            while (lines.next()) {
-                const double delta = (part.standardCost - lines.value(3).toDouble()) *
-                                     lines.value(4).toDouble() * (1 + lines.value(2).toDouble() / 100);
-                found.push_back({lines.value(0).toInt(), lines.value(1).toInt(), part.standardCost, delta});
-            }
+            while (lines.next())
+                found.push_back({lines.value(0).toInt(), part.code, part.standardCost});
             lines.close();
         }
+        t.commit();
     } catch (const db::Error& e) {
-        result.error = e.message();
+        t.rollback();
+        result.error = errortext::databaseFailure(e);
         return result;
     }
 
     const int total = int(found.size());
-    db::Statement updateLine(
-        t, QStringLiteral("update pjyyb set danjia= :kh1,cben= cben+ :kh2 where lineid= :kh3"));
-    db::Statement updateProduct(t, QStringLiteral("update bombiao set zong= zong + :kh1 where id= :kh2"));
     try {
-        for (const Line& line : found) {
-            updateLine.setParam("kh1", line.standardCost);
-            updateLine.setParam("kh2", line.delta);
-            updateLine.setParam("kh3", line.lineId);
-            updateLine.execute();
-            updateProduct.setParam("kh1", line.delta);
-            updateProduct.setParam("kh2", line.productId);
-            updateProduct.execute();
-            ++result.updated;
-            if (result.updated % PushCommitEvery == 0) {
-                t.commit();
-                result.committed = result.updated;
-            }
-            if (progress)
-                progress(result.updated, total);
+        for (size_t first = 0; first < found.size(); first += PushCommitEvery) {
+            const size_t end = std::min(found.size(), first + size_t(PushCommitEvery));
+            const int written = db::runUnitOfWork(t.attachment(), [&](db::Transaction& unit) {
+                db::Statement read(unit,
+                                   QStringLiteral("select id,shaol,danjia,shul from pjyyb where lineid= :l "
+                                                  "and pjbh= :p for update with lock"));
+                db::Statement updateLine(
+                    unit,
+                    QStringLiteral("update pjyyb set danjia= :kh1,cben= cben+ :kh2 where lineid= :kh3"));
+                db::Statement updateProduct(
+                    unit, QStringLiteral("update bombiao set zong= zong + :kh1 where id= :kh2"));
+                int count = 0;
+                for (size_t i = first; i < end; ++i) {
+                    const Line& line = found[i];
+                    read.setParam("l", line.lineId);
+                    read.setParam("p", line.partCode);
+                    read.execute();
+                    const bool stillThere = read.next();
+                    const int productId = stillThere ? read.value(0).toInt() : 0;
+                    const double delta = stillThere ? (line.standardCost - read.value(2).toDouble()) *
+                                                          read.value(3).toDouble() *
+                                                          (1 + read.value(1).toDouble() / 100)
+                                                    : 0;
+                    read.close();
+                    if (stillThere) {
+                        updateLine.setParam("kh1", line.standardCost);
+                        updateLine.setParam("kh2", delta);
+                        updateLine.setParam("kh3", line.lineId);
+                        updateLine.execute();
+                        updateProduct.setParam("kh1", delta);
+                        updateProduct.setParam("kh2", productId);
+                        updateProduct.execute();
+                        ++count;
+                    }
+                    if (progress)
+                        progress(int(i) + 1, total);
+                }
+                return count;
+            });
+            result.updated += written;
+            result.committed = result.updated;
         }
-        t.commit();
-        result.committed = result.updated;
     } catch (const db::Error& e) {
-        t.rollback();
         result.updated = result.committed;
-        result.error = e.message();
+        result.error = errortext::databaseFailure(e);
     }
     return result;
 }

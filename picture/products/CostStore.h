@@ -34,11 +34,27 @@ public:
     // 0 for a variant without such lines.
     LineSums lineSums(int productId, int variantMask);
 
-    void storeBaseNetCost(int productId, float netCost);
-    // key: plating, paint, effect.
-    void storeVariantNetCost(int productId, const QStringList& key, float netCost);
+    // A net cost as the products page worked it out: the product and the variant it showed, the
+    // sums of the lines its grids listed (none when the grids were not open) and the net cost.
+    struct ShownNetCost {
+        int productId = 0;
+        QString code;           // the product's code, to name it
+        int variantMask = 1;    // 1: the base
+        QStringList variantKey; // plating, paint, effect of the variant shown
+        std::optional<LineSums> lineSums;
+        float netCost = 0;
+    };
+    // Stores the shown net cost for the variant shown and, with recalcWith, the net cost formula
+    // 2 gives every variant and the base from their own lines, with addedValue. One unit of work
+    // reads the product row, its lines and its variants with lock first; when the product or the
+    // variant shown is gone, the variant holds another mask, or its stored lines no longer sum to
+    // what the grids listed (changed on another workstation), nothing is written and
+    // db::RecordConflict names the product or the variant.
+    void storeNetCosts(const ShownNetCost& shown, const CostCalculator* recalcWith = nullptr,
+                       float addedValue = 0);
     // Every variant and the base get the net cost formula 2 gives for their own lines, with the
-    // product's added value. Returns the number of variants stored, the base included.
+    // product's added value, from the lines read with lock in the same unit of work. Returns the
+    // number of variants stored, the base included; 0 when the product is gone.
     int recalcAllVariants(int productId, float addedValue, const CostCalculator& costs);
 
     // One product as the recalculation of all products reads it: its stored net cost and added
@@ -69,21 +85,26 @@ public:
     static float variantNetCost(const CostCalculator& costs, LineSums sums, float addedValue);
 
     struct RecalcResult {
-        int products = 0;     // products whose net costs were stored
-        int committed = 0;    // of them, kept for good
-        int skipped = 0;      // products whose formulas failed; nothing was stored for them
+        int products = 0;  // products whose net costs were stored
+        int committed = 0; // of them, kept for good
+        int skipped = 0;   // products whose formulas failed; nothing was stored for them
+        // Products whose stored net cost another workstation changed after the run read it
+        // (a line changed there moves it): their net costs were left as that workstation stored.
+        int changedElsewhere = 0;
         QString formulaError; // the first of those failures
-        QString error;        // why the run stopped; empty when it ran to the end
+        // Why the run stopped, in the user's words (the engine's text goes to the log); empty when
+        // it ran to the end.
+        QString error;
         bool complete() const { return error.isEmpty(); }
     };
     // Reads every product with its lines and variants at once, stores the net costs compute gives
     // for each (a net cost that holds already is left as it is), and commits every
     // RecalcCommitEvery products and at the end, on a connection of its own while the next
-    // products are worked out. A product whose compute throws is skipped; a database failure
-    // stops the run: the products committed before stay, the ones after the last commit are
-    // undone. compute runs on worker threads, several products at once, so it may only read what
-    // stays unchanged during the run (no window, no database); progress runs on the calling
-    // thread and hears the count worked out of the whole as the work moves on and at its end.
+    // products are worked out. A net cost is written only while the stored one is the one read. A product
+    // whose compute throws is skipped; a database failure stops the run: the products committed before stay,
+    // the ones after the last commit are undone. compute runs on worker threads, several products at once, so
+    // it may only read what stays unchanged during the run (no window, no database); progress runs on the
+    // calling thread and hears the count worked out of the whole as the work moves on and at its end.
     RecalcResult recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
                                    const std::function<void(int done, int total)>& progress = {});
     // Every product with its lines and variants, by id.
@@ -118,12 +139,16 @@ public:
     struct PushResult {
         int updated = 0;   // part lines changed
         int committed = 0; // of them, kept for good
-        QString error;     // why the push stopped; empty when it ran to the end
+        // Why the push stopped, in the user's words (the engine's text goes to the log); empty when
+        // it ran to the end.
+        QString error;
         bool complete() const { return error.isEmpty(); }
     };
     // Sets the unit price of every part line of the parts whose column (leib class or zlei
     // subclass) equals value to the part's standard cost, moves the line cost and the product's
-    // net cost by the difference, and commits every 10 lines and at the end. A failure stops it:
+    // net cost by the difference, and commits every 10 lines and at the end. Each line is read
+    // again with lock in the unit that writes it and the difference worked out from what it holds
+    // then; a line deleted or given another part meanwhile is left out. A failure stops it:
     // the lines committed before stay, the ones after the last commit are undone. progress hears
     // the count of lines done of the whole after each line.
     PushResult pushStandardCosts(const QString& column, const QString& value,

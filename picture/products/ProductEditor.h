@@ -141,8 +141,9 @@ public:
     // The product's row as the header was shown from it (ProductStore::comparedColumns()): a save
     // writes only while the stored row still holds it. Empty for a product not yet saved.
     db::LoadedRecord LoadedProduct;
-    // The remark of the shown variant as loaded, for the same check on a variant's save.
-    QString LoadedVariantRemark;
+    // The shown variant as loaded (VariantStore::ShownColumns()), for the same check on a variant's
+    // save or delete.
+    db::LoadedRecord LoadedVariant;
     bool BulkRecalculationRunning = false;
 
 signals:

@@ -1547,7 +1547,18 @@ void ProductsPage::deleteCurrent(int subArea) {
             QStringList items = editor_->variantItems();
             const int index = editor_->variantIndex();
             // The variant the page shows, as it was loaded.
-            editor_->variants().deleteVariant(editor_->CurrentProductId, editor_->CurrentVariantKey);
+            try {
+                editor_->variants().deleteVariant(editor_->CurrentProductId, editor_->shownCode(),
+                                                  editor_->CurrentVariantKey, editor_->LoadedVariant);
+            } catch (const db::RecordConflict& conflict) {
+                // Changed or deleted on another workstation since it was shown: nothing was deleted.
+                userprompts::BoxPrompts prompts;
+                if (userprompts::answerRecordConflict(prompts, conflict, {},
+                                                      userprompts::ConflictCommand::Delete) ||
+                    conflict.kind() == db::RecordConflict::Kind::Deleted)
+                    rereadProduct(editor_->shownCode());
+                return;
+            }
             items.removeAt(index);
             editor_->showVariantItems(items, 0);
             showCurrentProduct();

@@ -17,6 +17,7 @@
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductStore.h"
+#include "picture/products/ProductTables.h"
 #include "picture/products/ProductsPage.h"
 
 namespace picture {
@@ -127,6 +128,7 @@ void VariantCommands::chooseVariant(int index) {
     if (index == 0) {
         editor_.setNewLinesShared(true);
         editor_.CurrentVariantMask = 1;
+        editor_.LoadedVariant = db::LoadedRecord();
         setKey({product->duse, product->qise, product->xiaoguo});
         editor_.showField(QStringLiteral("sming"), product->sming);
         editor_.showField(QStringLiteral("danj"), QString::number(product->danj));
@@ -148,7 +150,7 @@ void VariantCommands::chooseVariant(int index) {
         editor_.CurrentVariantMask = variant->mask;
         setKey(variant->key);
         editor_.showField(QStringLiteral("sming"), variant->remark);
-        editor_.LoadedVariantRemark = variant->remark;
+        editor_.LoadedVariant = variant->loaded;
         editor_.showField(QStringLiteral("zhuanse"), displayformat::formatDateTime(variant->changed));
         editor_.ProductNetCost = float(variant->netCost);
         editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(variant->created));
@@ -166,9 +168,21 @@ void VariantCommands::InsertVariant() {
     try {
         store_.insertVariant(editor_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
                              editor_.field(QStringLiteral("sming")));
+    } catch (const VariantStore::KeyTaken& e) {
+        // The product holds these colours already (added on another workstation, say): nothing
+        // was stored; the product is shown again with that variant.
+        say(e.message());
+        page_.rereadProduct(editor_.shownCode(), key.join(':'));
+        return;
     } catch (const picture::RequestRefused& e) {
         // Every mask bit of the product is taken: nothing was stored.
         say(e.message());
+        return;
+    } catch (const db::RecordConflict& conflict) {
+        // The product went on another workstation.
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict);
+        page_.rereadProduct(editor_.shownCode());
         return;
     }
     // The new variant is the one shown from now on: its mask, its lines and its costs.
@@ -180,9 +194,17 @@ void VariantCommands::InsertVariant() {
 
 void VariantCommands::UpdateVariant() {
     const QStringList key = shownKey();
-    if (!store_.updateVariant(editor_.CurrentProductId, editor_.CurrentVariantKey, key,
-                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime(),
-                              editor_.LoadedVariantRemark)) {
+    bool written = false;
+    try {
+        written = store_.updateVariant(editor_.CurrentProductId, editor_.CurrentVariantKey, key,
+                                       editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime(),
+                                       editor_.LoadedVariant);
+    } catch (const VariantStore::KeyTaken& e) {
+        // Another variant holds the new key: nothing was written, the typing stays.
+        say(e.message());
+        return;
+    }
+    if (!written) {
         // Deleted or changed on another workstation since it was shown: nothing was written.
         const bool stillThere =
             store_.variant(editor_.CurrentProductId, editor_.CurrentVariantKey).has_value();
@@ -195,7 +217,6 @@ void VariantCommands::UpdateVariant() {
             page_.rereadProduct(editor_.shownCode());
         return;
     }
-    editor_.LoadedVariantRemark = editor_.field(QStringLiteral("sming"));
     // The list and the page follow the new key, so the next save finds the variant again.
     QStringList items = editor_.variantItems();
     int current = editor_.variantIndex();
@@ -240,6 +261,7 @@ void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
     if (!lines.isOpen() || lines.currentRow() < 0)
         return;
     const int lineId = lines.field(QStringLiteral("lineid")).toInt();
+    const int shownLineMask = lines.field(QStringLiteral("maskcode")).toInt();
     const QString shown = partLine
                               ? lines.fieldText("pjbh").trimmed() + ' ' + lines.fieldText("pjmc").trimmed()
                               : lines.fieldText("gymc").trimmed();
@@ -249,28 +271,34 @@ void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
         return;
     ui::WaitCursor wait;
     const auto kind = partLine ? VariantStore::LineKind::Part : VariantStore::LineKind::Process;
+    const VariantStore::Shown variant{editor_.CurrentProductId,
+                                      editor_.CurrentVariantMask == 1
+                                          ? std::nullopt
+                                          : std::optional<QStringList>(editor_.CurrentVariantKey),
+                                      editor_.CurrentVariantMask};
+    const QString code = editor_.shownCode();
     try {
         switch (command) {
         case MaskCommand::Exclude:
-            store_.excludeLine(kind, lineId, editor_.CurrentProductId,
-                               editor_.CurrentVariantMask == 1
-                                   ? std::nullopt
-                                   : std::optional<QStringList>(editor_.CurrentVariantKey));
+            store_.excludeLine(kind, lineId, shownLineMask, variant, code);
             editor_.openLines();
             costs_.RecalcProductCost(false);
             return;
         case MaskCommand::Share:
-            store_.setLineMask(kind, lineId, VariantStore::AllVariants);
+            store_.shareLine(kind, lineId, shownLineMask);
             break;
         case MaskCommand::Exclusive:
-            store_.setLineMask(kind, lineId, editor_.CurrentVariantMask);
+            store_.makeLineExclusive(kind, lineId, shownLineMask, variant, code);
             break;
         }
     } catch (const db::RecordConflict& conflict) {
-        // The line went on another workstation: nothing was written.
+        // The line or the variant changed or went on another workstation: nothing was written.
         userprompts::BoxPrompts prompts;
-        userprompts::answerRecordConflict(prompts, conflict);
-        editor_.openLines();
+        const bool reread = userprompts::answerRecordConflict(prompts, conflict);
+        if (conflict.record() == producttables::lineRecordName(partLine))
+            editor_.openLines();
+        else if (reread || conflict.kind() == db::RecordConflict::Kind::Deleted)
+            page_.rereadProduct(code, editor_.CurrentVariantKey.join(':'));
         return;
     }
     costs_.RecalcProductCost(true);

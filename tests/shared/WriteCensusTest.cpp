@@ -10,7 +10,8 @@
 // The census of writes: every statement in the programs and their shared code that inserts,
 // updates or deletes, each held against the guard that keeps one workstation from writing over
 // what another changed since it was shown. A new statement fails the census until its row is
-// added below, naming its guard; a row whose statement is gone fails until it is removed.
+// added below, naming its guard; a row whose statement is gone fails until it is removed. There
+// is no kind for a write without a guard: a statement gets its guard before it gets its row.
 //
 // A statement is found as the SQL text of the source (adjacent string literals joined), or as a
 // call of the statement builders insertSql() and updateSql(). Its row names the file, a fragment
@@ -27,7 +28,6 @@ enum class Guard {
     KeyRefused,  // an insert whose key, when taken, is refused by name
     OwnTable,    // a table only this workstation or connection writes
     NewOffice,   // an office being made, before any workstation uses it
-    Pending,     // no guard yet: the note says what is missing
 };
 
 const char* guardName(Guard guard) {
@@ -46,8 +46,6 @@ const char* guardName(Guard guard) {
         return "a workstation's own table";
     case Guard::NewOffice:
         return "a new office";
-    case Guard::Pending:
-        return "none yet";
     }
     return "";
 }
@@ -195,11 +193,11 @@ const Row Census[] = {
     {"picture/products/BomLineStore.cpp", "delete from gyyyb where lineid", Guard::LockedState, "the line is read with lock and compared with the one shown, its product's lock read with lock, in the deleting unit"},
     {"picture/products/BomLineStore.cpp", "delete from pjyyb where cpbh=", Guard::LockedState, "the product's lock and lines are read with lock in the deleting unit, the lines of the variant shown compared with those listed"},
     {"picture/products/BomLineStore.cpp", "delete from gyyyb where cpbh=", Guard::LockedState, "the product's lock and lines are read with lock in the deleting unit, the lines of the variant shown compared with those listed"},
-    {"picture/products/CostStore.cpp", "update bombiao set zong= :v where id= :id", Guard::Pending, "worked out from the stored lines, read without lock: a line changed meanwhile leaves it behind until the next recalculation"},
-    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and duse=", Guard::Pending, "worked out from the stored lines, read without lock: a line changed meanwhile leaves it behind until the next recalculation"},
-    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and maskcode= :m", Guard::Pending, "worked out from the stored lines, read without lock: a line changed meanwhile leaves it behind until the next recalculation"},
-    {"picture/products/CostStore.cpp", "update pjyyb set danjia= :kh1,", Guard::Pending, "moved by a difference worked out from line rows read without lock"},
-    {"picture/products/CostStore.cpp", "update bombiao set zong= zong", Guard::Pending, "moved by a difference worked out from line rows read without lock"},
+    {"picture/products/CostStore.cpp", "update bombiao set zong= :v where id= :id", Guard::LockedState, "the product row and its lines are read with lock in the storing unit; a net cost from the grids is stored only while they list the stored lines"},
+    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and duse=", Guard::LockedState, "the variant shown and the lines are read with lock in the storing unit; its mask and the lines must be those shown"},
+    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and maskcode= :m", Guard::LockedState, "worked out from the product's lines and variants read with lock in the same unit"},
+    {"picture/products/CostStore.cpp", "update pjyyb set danjia= :kh1,", Guard::LockedState, "each line is read again with lock in the writing unit and the difference worked out from it; a line gone or given another part is left"},
+    {"picture/products/CostStore.cpp", "update bombiao set zong= zong", Guard::LockedState, "moved by the difference of the line read with lock in the same unit"},
     {"picture/products/ProductStore.cpp", "update %1 set cpbh= :to where", Guard::KeyRefused, "a taken product code is refused by name before the renaming"},
     {"picture/products/ProductStore.cpp", "update bombiao set lbie = :kh1", Guard::LockedState, "the stored lock is read with lock in the unit and must be the one shown (the other state than asked)"},
     {"picture/products/ProductStore.cpp", "update bombiao set zhuanse= :k", Guard::LockedState, "stamps a strategy change in its unit, after the line was read with lock and compared with the one shown; a save stamps in its own guarded statement"},
@@ -207,16 +205,18 @@ const Row Census[] = {
     {"picture/products/ProductStore.cpp", "delete from pjyyb where cpbh=", Guard::LockedState, "the product's row is read with lock in the deleting unit: open, and the values the list showed"},
     {"picture/products/ProductStore.cpp", "delete from gyyyb where cpbh=", Guard::LockedState, "the product's row is read with lock in the deleting unit: open, and the values the list showed"},
     {"picture/products/ProductStore.cpp", "delete from bombiao where cpbh", Guard::LockedState, "the product's row is read with lock in the deleting unit: open, and the values the list showed"},
-    {"picture/products/VariantStore.cpp", "insert into bomyanse(id,duse,q", Guard::Pending, "a variant added with no look for the same one stored since"},
-    {"picture/products/VariantStore.cpp", "update bomyanse set duse=:kh1,", Guard::Pending, "the variant written over with only its key compared"},
-    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,%2)", Guard::Pending, "masks rewritten from rows read without lock"},
-    {"picture/products/VariantStore.cpp", "delete from bomyanse where id=", Guard::Pending, "masks rewritten from rows read without lock"},
-    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombia", Guard::Pending, "masks rewritten from rows read without lock"},
-    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyan", Guard::Pending, "masks rewritten from rows read without lock"},
-    {"picture/products/VariantStore.cpp", "update %1 set maskcode= :m whe", Guard::Pending, "masks rewritten from rows read without lock"},
+    {"picture/products/VariantStore.cpp", "insert into bomyanse(id,duse,q", Guard::KeyRefused, "the product row is read with lock first; colours stored since are refused by name, the bit taken from the variants read under that lock"},
+    {"picture/products/VariantStore.cpp", "update bomyanse set duse=:kh1,", Guard::Loaded, "the key, mask and remark shown are in the WHERE; colours another variant holds are refused by name"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,%2)", Guard::LockedState, "the variant is read with lock in the deleting unit and compared with the one shown; its bit comes from that row"},
+    {"picture/products/VariantStore.cpp", "delete from bomyanse where id=", Guard::LockedState, "deletes only while the variant read with lock in the unit is the one shown"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombia", Guard::LockedState, "the product row and the line are read with lock in the unit; both masks must be those shown"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyan", Guard::LockedState, "the variant and the line are read with lock in the unit; both masks must be those shown"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode= :m whe", Guard::LockedState, "the line (and the variant it is made exclusive to) is read with lock in the unit; the masks must be those shown"},
     {"picture/reports/ReportTemplateStore.cpp", "delete from tupianb where bian", Guard::LockedState, "the stored templates are read with lock in the unit and must be those the folder last downloaded or uploaded (or already the ones uploaded)"},
     {"picture/reports/ReportTemplateStore.cpp", "insert into tupianb(bianh,tupi", Guard::LockedState, "the stored templates are read with lock in the unit and must be those the folder last downloaded or uploaded (or already the ones uploaded)"},
     {"picture/settings/SettingsStore.cpp", "insert into fuzuxinxi(name,text) values(:hh1,", Guard::KeyRefused, "added only where the unit found no row of the setting (or no such text in the list); a text found is refused or compared"},
+    {"picture/products/CostStore.cpp", "update bombiao set zong= :v where id= :id and coalesce(zong,0)= :was", Guard::Loaded, "the recalculation of all products writes only while the stored net cost is the one it read; one stored elsewhere meanwhile is left and counted"},
+    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and maskcode= :m and coalesce", Guard::Loaded, "the recalculation of all products writes only while the stored net cost is the one it read; one stored elsewhere meanwhile is left and counted"},
     {"picture/settings/SettingsStore.cpp", "delete from fuzuxinxi where name= :", Guard::Loaded, "the text shown is in the WHERE"},
     {"picture/settings/SettingsStore.cpp", "delete from fuzuxinxi where name=:k", Guard::Loaded, "the entry shown (an empty text) is in the WHERE; none deleted is said to be deleted elsewhere"},
     {"picture/settings/SettingsStore.cpp", "update fuzuxinxi set text= :e", Guard::Loaded, "the text shown is in the WHERE"},
@@ -465,24 +465,16 @@ TEST(WriteCensusTest, EveryWritingStatementHasItsRow) {
                "that took its place";
 }
 
-// A row names its guard; a write that has none yet says what is missing.
+// A row names its guard and says how it holds.
 TEST(WriteCensusTest, EveryRowNamesItsGuard) {
     std::map<Guard, int> counts;
-    QStringList pending;
     for (const Row& row : Census) {
         ++counts[row.guard];
-        const QString why = QString::fromUtf8(row.why).trimmed();
-        EXPECT_FALSE(why.isEmpty()) << row.file << " \"" << row.fragment
-                                    << "\": say how it is guarded, or what is missing";
-        if (row.guard == Guard::Pending)
-            pending << QStringLiteral("%1: %2 (%3)")
-                           .arg(QString::fromUtf8(row.file), QString::fromUtf8(row.fragment), why);
+        EXPECT_FALSE(QString::fromUtf8(row.why).trimmed().isEmpty())
+            << row.file << " \"" << row.fragment << "\": say how it is guarded";
     }
     for (const auto& [guard, count] : counts)
         std::printf("%-30s %d\n", guardName(guard), count);
-    // The writes still without a guard, for whoever mends them.
-    for (const QString& line : pending)
-        std::printf("  without a guard: %s\n", qUtf8Printable(line));
 }
 
 } // namespace

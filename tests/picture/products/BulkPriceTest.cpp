@@ -74,6 +74,7 @@ TEST_F(BulkPriceTest, APushFailingHalfWaySaysHowFarItGotAndKeepsWhatWasCommitted
     responder.onMessage("中途出错", ui::Button::Ok);
     costs.adjustProductPrices("leib", "戒托");
     ASSERT_TRUE(responder.wasShown("已更新并保存配件引用：10 处"));
+    EXPECT_FALSE(responder.wasShown("refused by the test")) << "the engine's text goes to the log";
     ASSERT_EQ(responder.progresses().size(), 1);
     EXPECT_EQ(responder.progresses().first().maximum, 13) << "every line of the pushed parts counts";
     for (int i = 0; i < 12; ++i) {

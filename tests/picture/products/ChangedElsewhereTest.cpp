@@ -100,13 +100,13 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
          Kind::Deleted, "该工序行", "select count(*) from gyyyb", "0"},
         {"variant mask of a deleted process line", "delete from gyyyb",
          [](ChangedElsewhereTest& t, int, int process) {
-             t.variants.setLineMask(VariantStore::LineKind::Process, process, 2);
+             t.variants.shareLine(VariantStore::LineKind::Process, process, 2147483647);
          },
          Kind::Deleted, "该工序行", "select count(*) from gyyyb", "0"},
         {"exclusion of a deleted part line", "delete from pjyyb",
          [](ChangedElsewhereTest& t, int part, int) {
-             t.variants.excludeLine(VariantStore::LineKind::Part, part, t.products.productId("A1"),
-                                    std::nullopt);
+             t.variants.excludeLine(VariantStore::LineKind::Part, part, 2147483647,
+                                    {t.products.productId("A1"), std::nullopt, 1}, "A1");
          },
          Kind::Deleted, "该配件行", "select count(*) from pjyyb", "0"},
         {"delete of a product changed since it was listed", "",
@@ -253,12 +253,13 @@ TEST_F(ChangedElsewhereTest, VariantSaveFromAStaleFormWritesNothing) {
     const int id = addProduct("A1");
     const QStringList silver{"银色", "无漆", "默认效果"};
     variants.insertVariant(id, silver, 0, "boss", "旧");
+    const db::LoadedRecord shown = variants.variant(id, silver)->loaded;
     otherExec("update bomyanse set bzu='from-copy2'");
     EXPECT_FALSE(variants.updateVariant(id, silver, {"黑色", "无漆", "默认效果"}, "我的",
-                                        QDateTime::currentDateTime(), "旧"));
+                                        QDateTime::currentDateTime(), shown));
     EXPECT_EQ(text("select duse || '/' || bzu from bomyanse"), "银色/from-copy2");
     EXPECT_TRUE(variants.updateVariant(id, silver, {"黑色", "无漆", "默认效果"}, "我的",
-                                       QDateTime::currentDateTime(), "from-copy2"));
+                                       QDateTime::currentDateTime(), variants.variant(id, silver)->loaded));
     EXPECT_EQ(text("select duse || '/' || bzu from bomyanse"), "黑色/我的");
 }
 

@@ -393,6 +393,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsFailingHalfWayKeepsWhatWasCommitted
     ASSERT_TRUE(
         responder.wasShown(QStringLiteral("已重算并保存 %1 个产品").arg(CostStore::RecalcCommitEvery)));
     EXPECT_FALSE(responder.wasShown("更新完毕。"));
+    EXPECT_FALSE(responder.wasShown("refused by the test")) << "the engine's text goes to the log";
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", ids[i]}}).toDouble(),

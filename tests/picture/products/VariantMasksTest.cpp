@@ -208,3 +208,34 @@ TEST_F(VariantMasksTest, ADeletedVariantsBitLeavesTheLinesBeforeANewVariantTakes
     EXPECT_EQ(value("select maskcode from pjyyb where lineid=:l", {{"l", shared}}).toInt(), 2)
         << "the other variant keeps its line";
 }
+
+// Another workstation changed the product's variants after this page listed them: a delete of
+// the changed variant deletes nothing and says so; colours added there are not added again, and
+// the page lists them.
+TEST_F(VariantMasksTest, AStalePageNeitherDeletesAChangedVariantNorAddsOneTwice) {
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    QListWidget* list = page.findChild<QListWidget*>("ListBox7");
+    list->setCurrentRow(2);
+    testsql::exec(other.IBTransaction1, "update bomyanse set bzu='copy2' where id=:id and maskcode=4",
+                  {{"id", productId}});
+    responder.onMessage("是否删除该颜色效果资料？", ui::Button::Yes)
+        .onMessage("已被其他工作站", ui::Button::No);
+    page.deleteCurrent(1);
+    EXPECT_TRUE(responder.wasShown("产品 AB1 的颜色效果 玫瑰金:无漆:默认效果 已被其他工作站修改。"));
+    EXPECT_EQ(value("select count(*) from bomyanse where id=:id", {{"id", productId}}).toInt(), 2);
+
+    testsql::exec(other.IBTransaction1,
+                  "insert into bomyanse(id,duse,qise,xiaoguo,maskcode,jlz) "
+                  "values(:id,'黑色','无漆','默认效果',8,'copy2')",
+                  {{"id", productId}});
+    page.findChild<QComboBox*>("ComboBox13")->setCurrentText("黑色");
+    variants.InsertVariant();
+    EXPECT_EQ(notices.value(notices.size() - 1), "产品 AB1 的颜色效果 黑色:无漆:默认效果 已存在，没有保存。");
+    EXPECT_EQ(value("select count(*) || '/' || max(jlz) from bomyanse where id=:id and duse='黑色'",
+                    {{"id", productId}})
+                  .toString(),
+              "1/copy2");
+    ASSERT_EQ(list->count(), 4) << "the page lists the variant added elsewhere";
+    EXPECT_EQ(list->currentItem()->text(), "黑色:无漆:默认效果");
+}

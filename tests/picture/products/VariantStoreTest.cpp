@@ -81,7 +81,8 @@ TEST_F(VariantStoreTest, UpdateChangesKeyAndRemarkOfTheNamedVariantOnly) {
     store.insertVariant(id, rose, 1, "boss", "别的");
     const QDateTime changed(QDate(2026, 3, 4), QTime(10, 20, 30));
 
-    EXPECT_TRUE(store.updateVariant(id, silver, {"黑色", "红漆", "哑光"}, "新", changed));
+    EXPECT_TRUE(store.updateVariant(id, silver, {"黑色", "红漆", "哑光"}, "新", changed,
+                                    store.variant(id, silver)->loaded));
     EXPECT_FALSE(store.variant(id, silver).has_value());
     const auto updated = store.variant(id, {"黑色", "红漆", "哑光"});
     ASSERT_TRUE(updated.has_value());
@@ -90,7 +91,8 @@ TEST_F(VariantStoreTest, UpdateChangesKeyAndRemarkOfTheNamedVariantOnly) {
     EXPECT_EQ(updated->mask, 2) << "the variant keeps its bit";
     EXPECT_EQ(store.variant(id, rose)->remark, "别的");
 
-    EXPECT_FALSE(store.updateVariant(id, silver, {"白色", "无漆", "默认效果"}, "", changed))
+    EXPECT_FALSE(
+        store.updateVariant(id, silver, {"白色", "无漆", "默认效果"}, "", changed, db::LoadedRecord()))
         << "no variant has the old key any more";
 }
 
@@ -104,7 +106,7 @@ TEST_F(VariantStoreTest, DeletingAVariantClearsItsBitFromTheProductsLinesOnly) {
     const int process = addProcessLineRow(id, "AB1", "抛光", 1, 2);
     const int otherPart = addPartLineRow(other, "AB2", "P1", 1, 0, 1, 1 | 2);
 
-    store.deleteVariant(id, silver);
+    store.deleteVariant(id, "AB1", silver, store.variant(id, silver)->loaded);
     EXPECT_FALSE(store.variant(id, silver).has_value());
     EXPECT_TRUE(store.variant(id, rose).has_value());
     EXPECT_EQ(lineMask("pjyyb", part), 1 | 4);
@@ -124,15 +126,18 @@ TEST_F(VariantStoreTest, LineMasksFollowExcludeShareAndExclusive) {
     const int process = addProcessLineRow(id, "AB1", "抛光", 1);
     const int all = VariantStore::AllVariants;
 
-    store.excludeLine(VariantStore::LineKind::Part, part, id, std::nullopt);
+    const VariantStore::Shown base{id, std::nullopt, 1};
+    const VariantStore::Shown variant{id, silver, 2};
+
+    store.excludeLine(VariantStore::LineKind::Part, part, all, base, "AB1");
     EXPECT_EQ(lineMask("pjyyb", part), all & ~1) << "the base's bit";
-    store.excludeLine(VariantStore::LineKind::Part, part, id, silver);
+    store.excludeLine(VariantStore::LineKind::Part, part, all & ~1, variant, "AB1");
     EXPECT_EQ(lineMask("pjyyb", part), all & ~1 & ~2) << "then the variant's";
     EXPECT_EQ(lineMask("gyyyb", process), all) << "the process line is untouched";
 
-    store.setLineMask(VariantStore::LineKind::Process, process, 2);
+    store.makeLineExclusive(VariantStore::LineKind::Process, process, all, variant, "AB1");
     EXPECT_EQ(lineMask("gyyyb", process), 2);
-    store.setLineMask(VariantStore::LineKind::Part, part, all);
+    store.shareLine(VariantStore::LineKind::Part, part, all & ~1 & ~2);
     EXPECT_EQ(lineMask("pjyyb", part), all);
 }
 
