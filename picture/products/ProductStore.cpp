@@ -240,6 +240,14 @@ void ProductStore::removePicture(const QString& code) {
     });
 }
 
+bool ProductStore::storePicture(const QString& code, const QString& file) {
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        if (lockedForWrite(t, code))
+            throw RequestRefused(QStringLiteral("%1 已被锁定，图片没有保存。").arg(recordName(code)));
+        return PictureStore(pictures_).store(code, file);
+    });
+}
+
 void ProductStore::stampChange(db::Transaction& unit, int productId, const QDateTime& now) {
     db::Statement stamp(unit, QStringLiteral("update bombiao set zhuanse= :kh1 where id= :kh2"));
     stamp.setParams({{"kh1", dosDateTime(now)}, {"kh2", productId}});

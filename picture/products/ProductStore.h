@@ -93,6 +93,9 @@ public:
     // in the same unit. A locked product: RequestRefused naming it, nothing deleted; a product
     // deleted meanwhile: db::RecordConflict.
     void removePicture(const QString& code);
+    // Stores the picture file as the product's, guarded as removePicture is ("产品 X 已被锁定，图片
+    // 没有保存。"); false when the file holds no picture.
+    bool storePicture(const QString& code, const QString& file);
     // Stamps the time of a change of the product (zhuanse, the product by its id) inside the unit that
     // made the change, after its guarded write; db::RecordConflict (deleted) when there is no product.
     static void stampChange(db::Transaction& unit, int productId, const QDateTime& now);

@@ -1057,8 +1057,14 @@ void ProductsPage::saveProduct() {
         editor_->openLines();
     QString& picturePath = editor_->PendingPicturePath;
     if (!picturePath.isEmpty()) {
-        if (!materialpicture::store(*data_, code, picturePath))
-            say(QStringLiteral("图片文件无法读取，图片没有保存：") + picturePath);
+        try {
+            if (!editor_->products().storePicture(code, picturePath))
+                say(QStringLiteral("图片文件无法读取，图片没有保存：") + picturePath);
+        } catch (const RequestRefused& refused) {
+            say(refused.message());
+        } catch (const db::RecordConflict& conflict) {
+            say(conflict.message() + QStringLiteral("图片没有保存。"));
+        }
         picturePath.clear();
     }
     unsavedEdits_ = false;

@@ -187,7 +187,7 @@ const Row Census[] = {
     {"picture/materials/MaterialStore.cpp", "update ljyanse set ljbh=:n whe", Guard::KeyRefused, "a taken part code is refused by name before the renaming"},
     {"picture/materials/MaterialStore.cpp", "update gyslhdzb set wfbh=:n wh", Guard::KeyRefused, "a taken part code is refused by name before the renaming"},
     {"picture/materials/PictureStore.cpp", "delete from tupianb where bianh=:code", Guard::LockedState, "a delete reads the record's lock with lock in the same unit first; a replacement writes the picture chosen"},
-    {"picture/materials/PictureStore.cpp", "insert into tupianb(bianh,tupi", Guard::LockedState, "a part's picture in a unit that read the part's lock with lock first; a product's right after the save that compared the product's values shown, its lock among them"},
+    {"picture/materials/PictureStore.cpp", "insert into tupianb(bianh,tupi", Guard::LockedState, "in a unit that read the part's or the product's lock with lock first; locked or gone: named, nothing stored"},
     {"picture/materials/PictureStore.cpp", "update tupianb set bianh= :new", Guard::KeyRefused, "follows a renaming whose new code was refused when taken"},
     {"picture/products/BomLineStore.cpp", "delete from pjyyb where lineid", Guard::LockedState, "the line is read with lock and compared with the one shown, its product's lock read with lock, in the deleting unit"},
     {"picture/products/BomLineStore.cpp", "delete from gyyyb where lineid", Guard::LockedState, "the line is read with lock and compared with the one shown, its product's lock read with lock, in the deleting unit"},

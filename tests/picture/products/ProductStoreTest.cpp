@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ProductsFixture.h"
 #include "RecordConflict.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/ProductStore.h"
 
@@ -163,6 +164,41 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductsPictureOnly) {
     };
     EXPECT_EQ(pictures("D1"), 0);
     EXPECT_EQ(pictures("D2"), 1);
+}
+
+// A picture chosen on the page is stored after the save only while the stored product is open:
+// one locked or deleted on another workstation meanwhile keeps the picture it had.
+TEST_F(ProductStoreTest, APictureIsStoredOnlyWhileTheStoredProductIsOpen) {
+    addProduct("S1");
+    QTemporaryDir folder;
+    const auto pictureFile = [&](int size) {
+        const QString file = folder.filePath(QString("s1-%1.jpg").arg(size));
+        QFile picture(file);
+        EXPECT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(size, 's'));
+        return file;
+    };
+    const auto storedSize = [this] {
+        data.IBTransaction2.commitRetaining();
+        const QVariant n =
+            testsql::value(data.IBTransaction2, "select octet_length(tupian) from tupianb where bianh='S1'");
+        return n.isValid() ? n.toInt() : -1;
+    };
+    ASSERT_TRUE(store.storePicture("S1", pictureFile(300)));
+    EXPECT_EQ(storedSize(), 300);
+
+    exec("update bombiao set lbie='锁定' where cpbh='S1'");
+    try {
+        store.storePicture("S1", pictureFile(400));
+        ADD_FAILURE() << "a locked product's picture was replaced";
+    } catch (const RequestRefused& refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("产品 S1 已被锁定，图片没有保存。"));
+    }
+    EXPECT_EQ(storedSize(), 300);
+
+    exec("delete from bombiao where cpbh='S1'");
+    EXPECT_THROW(store.storePicture("S1", pictureFile(500)), db::RecordConflict);
+    EXPECT_EQ(storedSize(), 300);
 }
 
 // A program on a remote server starts without the picture database: the picture is read,
