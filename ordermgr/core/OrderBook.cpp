@@ -340,15 +340,7 @@ OrderStates OrderBook::Unit::requireStates(const QString& order, OrderCommand co
                                            const QString& shownConfirmation, const QString& target) {
     // The lock keeps a second workstation's command on the order waiting until this one ends, so
     // that it decides on what this one wrote.
-    db::Statement read(transaction_, QStringLiteral("select odqr, odshname, oddqzt, cstid from ordertable "
-                                                    "where odid = :id for update with lock"));
-    read.setParam("id", order);
-    read.execute();
-    if (!read.next())
-        throw deleted(order);
-    OrderStates stored{orders::TrimRight(read.value(0).toString()), read.value(1).toString(),
-                       orders::TrimRight(read.value(2).toString()), read.value(3).toString()};
-    read.close();
+    const OrderStates stored = lockedStates(order);
     const QString refusal = stateRefusal(command, stored, shownConfirmation, target);
     if (!refusal.isEmpty())
         throw OrderRefused(
@@ -358,7 +350,7 @@ OrderStates OrderBook::Unit::requireStates(const QString& order, OrderCommand co
     return stored;
 }
 
-OrderStates OrderBook::Unit::requireShown(const QString& order, const ShownOrder& shown) {
+OrderStates OrderBook::Unit::lockedStates(const QString& order, int* changeCount) {
     db::Statement read(transaction_,
                        QStringLiteral("select odqr, odshname, oddqzt, cstid, ODXGCS from ordertable "
                                       "where odid = :id for update with lock"));
@@ -368,8 +360,15 @@ OrderStates OrderBook::Unit::requireShown(const QString& order, const ShownOrder
         throw deleted(order);
     OrderStates stored{orders::TrimRight(read.value(0).toString()), read.value(1).toString(),
                        orders::TrimRight(read.value(2).toString()), read.value(3).toString()};
-    const int count = read.value(4).toInt();
+    if (changeCount)
+        *changeCount = read.value(4).toInt();
     read.close();
+    return stored;
+}
+
+OrderStates OrderBook::Unit::requireShown(const QString& order, const ShownOrder& shown) {
+    int count = 0;
+    const OrderStates stored = lockedStates(order, &count);
     if (confirmationKey(stored.confirmation) != confirmationKey(shown.confirmation) ||
         stored.status != orders::TrimRight(shown.status) || count != shown.changeCount)
         throw OrderRefused(

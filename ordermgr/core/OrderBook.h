@@ -321,6 +321,9 @@ public:
 
 private:
     int exec(const QString& sql, const QVariantMap& params);
+    // The order's stored states and change count, read under a row lock that keeps a second
+    // workstation's command on the order waiting until this unit ends; deleted() when it is gone.
+    OrderStates lockedStates(const QString& order, int* changeCount = nullptr);
 
     db::Transaction& transaction_;
 };
