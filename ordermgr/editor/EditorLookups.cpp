@@ -1,6 +1,7 @@
 #include "ordermgr/editor/EditorLookups.h"
 
 #include "DisplayFormat.h"
+#include "PartsStock.h"
 #include "Transaction.h"
 #include "ordermgr/core/PlainRoutines.h"
 
@@ -38,9 +39,11 @@ EditorLookups::EditorLookups(EditorPriceSources sources, db::Transaction& transa
       exact_(transaction, "select cpbh from bombiao where cpbh = :code"),
       containing_(transaction, "select cpbh from bombiao where cpbh CONTAINING :code order by cpbh rows 1"),
       productStock_(transaction, "select sum(fb_sl) from tb_cpzkb where fb_cph = :code"),
-      partStock_(transaction, "select sum(shul + mpshul) from ljckb where pjbh = :code"),
-      bom_(transaction, "select pjbh, shul, (select sum(shul) from ljckb where pjbh = pjyyb.pjbh) as sl "
-                        "from pjyyb where id = (select id from bombiao where cpbh = :code)") {}
+      partStock_(transaction,
+                 "select sum(shul + mpshul) from ljckb where pjbh = :code and " + stock::inStockCondition()),
+      bom_(transaction, "select pjbh, shul, (select sum(shul) from ljckb where pjbh = pjyyb.pjbh and " +
+                            stock::inStockCondition() +
+                            ") as sl from pjyyb where id = (select id from bombiao where cpbh = :code)") {}
 
 EditorLookups::~EditorLookups() = default;
 

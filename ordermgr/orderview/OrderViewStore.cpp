@@ -10,11 +10,13 @@ namespace ordermgr {
 namespace {
 
 // The stock of a part record of one colour (colourless stock is ""), the same record a loaded line
-// shows: a stock record counts whether or not the part has its information row.
-const QString OrderViewPartStockSql = QStringLiteral(
-    "select LJXINXIB.SUXT, LJXINXIB.YANS, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.beiyong5, LJCKB.beiyong6 "
-    "from RDB$DATABASE left join LJXINXIB on LJXINXIB.LJBH = :code "
-    "left join LJCKB on LJCKB.PJBH = :code and coalesce(LJCKB.BLGDD, '') = :colour");
+// shows: a stock record counts whether or not the part has its information row. A record marked
+// deleted is out of stock: the part shows the record a later receipt gave it, or none.
+const QString OrderViewPartStockSql =
+    QStringLiteral("select LJXINXIB.SUXT, LJXINXIB.YANS, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.beiyong5, "
+                   "LJCKB.beiyong6 from RDB$DATABASE left join LJXINXIB on LJXINXIB.LJBH = :code "
+                   "left join LJCKB on LJCKB.PJBH = :code and coalesce(LJCKB.BLGDD, '') = :colour and ") +
+    stock::inStockCondition(QStringLiteral("LJCKB"));
 const QString OrderViewStoreStockSql = QStringLiteral("select sum(FB_SL) from TB_CPZKB where FB_CPH = :code");
 
 QString orderViewTrimmed(const db::Statement& statement, int column) {
@@ -42,13 +44,13 @@ QString OrderViewStore::linesSql(bool partsMode) {
                                  "ORDERDTLTABLE.CPKHID, ORDERDTLTABLE.CPFZID, "
                                  "ORDERDTLTABLE.CPMS, ORDERDTLTABLE.KUOZHAN5 as LINESTATE, ");
     if (partsMode)
-        sql += QStringLiteral(
-            "LJXINXIB.SUXT, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.BEIYONG5, LJCKB.BEIYONG6 from ORDERTABLE inner "
-            "join "
-            "ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = "
-            "ORDERDTLTABLE.CPID left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, "
-            "'') = "
-            "coalesce(ORDERDTLTABLE.CPID2, '')");
+        sql +=
+            QStringLiteral(
+                "LJXINXIB.SUXT, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.BEIYONG5, LJCKB.BEIYONG6 from ORDERTABLE "
+                "inner join ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on "
+                "LJXINXIB.LJBH = ORDERDTLTABLE.CPID left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and "
+                "coalesce(LJCKB.BLGDD, '') = coalesce(ORDERDTLTABLE.CPID2, '') and ") +
+            stock::inStockCondition(QStringLiteral("LJCKB"));
     else
         sql +=
             QStringLiteral("(select sum(FB_SL) from TB_CPZKB where FB_CPH = ORDERDTLTABLE.CPID) as SHUL from "

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Gbk.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/core/PlainRoutines.h"
@@ -353,7 +354,8 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         sums.reserve(partCodes.size());
         for (const QString& code : partCodes)
             sums.insert(keyBytes(code), 0);
-        db::Statement& stock = statement(QStringLiteral("select pjbh, shul from ljckb"));
+        db::Statement& stock =
+            statement(QStringLiteral("select pjbh, shul from ljckb where ") + stock::inStockCondition());
         const RawRow row(stock);
         stock.execute();
         while (stock.fetchRaw()) {
@@ -372,8 +374,8 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     }
     keys.choose(partCodes);
     db::Statement& stock =
-        statement(QStringLiteral("select c.ID, (select sum(l.shul) from ljckb l where l.pjbh = c.ID) "
-                                 "from CHOSEN_KEYS c"));
+        statement(QStringLiteral("select c.ID, (select sum(l.shul) from ljckb l where l.pjbh = c.ID and ") +
+                  stock::inStockCondition(QStringLiteral("l")) + QStringLiteral(") from CHOSEN_KEYS c"));
     stock.execute();
     while (stock.next())
         input.stock.insert(text(stock, 0), number(stock, 1));

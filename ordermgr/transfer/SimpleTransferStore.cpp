@@ -1,6 +1,7 @@
 #include "ordermgr/transfer/SimpleTransferStore.h"
 
 #include "DisplayFormat.h"
+#include "PartsStock.h"
 #include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
@@ -32,12 +33,14 @@ QString SimpleTransferStore::linesSql(bool partsMode) {
         "ORDERDTLTABLE.CPMC, ORDERDTLTABLE.CPDW, ORDERDTLTABLE.CPID2, ORDERDTLTABLE.kuozhan10, "
         "ORDERDTLTABLE.KUOZHAN9, ");
     if (partsMode)
-        // One stock record per part and colour: the line's colour picks it.
-        sql += QStringLiteral(
-            "LJXINXIB.SUXT, LJCKB.MPSHUL, LJCKB.SHUL from ORDERTABLE inner join ORDERDTLTABLE on "
-            "ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = ORDERDTLTABLE.CPID "
-            "left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, '') = "
-            "coalesce(ORDERDTLTABLE.CPID2, '') ");
+        // One stock record per part and colour in stock: the line's colour picks it.
+        sql +=
+            QStringLiteral(
+                "LJXINXIB.SUXT, LJCKB.MPSHUL, LJCKB.SHUL from ORDERTABLE inner join ORDERDTLTABLE on "
+                "ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = ORDERDTLTABLE.CPID "
+                "left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, '') = "
+                "coalesce(ORDERDTLTABLE.CPID2, '') and ") +
+            stock::inStockCondition(QStringLiteral("LJCKB")) + QStringLiteral(" ");
     else
         sql += QStringLiteral(
             "cast(null as varchar(1)) as SUXT, 0 as MPSHUL, (select sum(FB_SL) from TB_CPZKB where FB_CPH = "

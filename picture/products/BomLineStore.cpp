@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Dataset.h"
+#include "PartsStock.h"
 #include "RecordColumns.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -354,15 +355,14 @@ double BomLineStore::stockRecordPrice(db::Transaction& transaction, const QStrin
         return weightedAveragePrice(transaction, partCode);
     // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
     static const char* const sql[] = {
-        "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
-        "select min(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
-        "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj, id",
-        "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj "
-        "DESC, id desc",
+        "select max(danj) as danj from ljckb where pjbh= :kk and %1",
+        "select min(danj) as danj from ljckb where pjbh= :kk and %1",
+        "select danj,rksj from ljckb where pjbh= :kk and %1 order by rksj, id",
+        "select danj,rksj from ljckb where pjbh= :kk and %1 order by rksj DESC, id desc",
     };
     if (kind < 2 || kind > 5)
         return 0;
-    db::Statement s(transaction, QString::fromUtf8(sql[kind - 2]));
+    db::Statement s(transaction, QString::fromUtf8(sql[kind - 2]).arg(stock::inStockCondition()));
     s.setParam("kk", partCode);
     s.execute();
     double price = 0;

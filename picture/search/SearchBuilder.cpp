@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Dataset.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "WaitCursor.h"
 
@@ -83,12 +84,16 @@ SearchBuilder::SearchBuilder(const QString& table, const QStringList& listFields
 }
 
 QString SearchBuilder::selectOf(const QString& table) {
+    // The stock list shows the records in stock, and so does its search: a record the warehouse
+    // deleted keeps its row marked. The records are taken under their table's name, so that the
+    // typed conditions, joined by "or" as well, come after "where" as they are.
     if (table.compare(StockTable, Qt::CaseInsensitive) == 0)
         return QStringLiteral(
-            "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
-            "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from "
-            "ljckb "
-            "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH where ");
+                   "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as "
+                   "youxiaoqi,ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,"
+                   "ljxinxib.YANS from (select * from ljckb where ") +
+               stock::inStockCondition() +
+               QStringLiteral(") ljckb left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH where ");
     if (!tables().contains(table.toLower()))
         throw SearchRefused("no search on the table " + table.toStdString(),
                             QStringLiteral("这个列表不能查询。"));

@@ -277,3 +277,19 @@ TEST_F(SearchWindowTest, WarehouseKeywordSearchIsNotLimitedToStock) {
     window.findChild<QToolButton*>("Image1")->click();
     EXPECT_EQ(list.rowCount(), 1);
 }
+
+// A stock record the warehouse deleted keeps its row, marked, with its quantity: no search of the
+// stock list finds it, whatever "or" the typed conditions hold.
+TEST_F(SearchWindowTest, WarehouseSearchPassesRecordsMarkedDeleted) {
+    exec("insert into ljxinxib(ljbh,ljmc,kcdw,guig) values('P1','吊坠','个','圆形')");
+    exec("insert into ljckb(pjbh,pjpm,blgdd,shul,mpshul,ztai) values('P1','吊坠','金',3,1,'在库')");
+    exec("insert into ljckb(pjbh,pjpm,blgdd,shul,mpshul,ztai,ckbz) "
+         "values('P1','吊坠','银',50,9,'出库','删除')");
+    target("ljckb", SearchBuilder::selectOf("ljckb") + "1=1");
+    ASSERT_EQ(list.rowCount(), 1);
+    keyword("吊坠");
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.value(0, "LEIJI").toDouble(), 4);
+    keyword("银");
+    EXPECT_EQ(list.rowCount(), 0);
+}
