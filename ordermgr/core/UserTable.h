@@ -31,8 +31,6 @@ public:
     // On a statement of its own in the transaction, for the user commands below.
     explicit UserTable(db::Transaction& transaction);
 
-    // The longest login name the table holds (userid).
-    static constexpr int MaxUserIdLength = 32;
     // The record name of a user in the messages of changes met elsewhere: "用户 <name>".
     static QString recordName(const QString& userId);
 

@@ -43,6 +43,14 @@ int columnOf(PieceRateStore::Field field) {
         return PieceRatePage::TotalColumn;
     case PieceRateStore::Field::Rate:
         return PieceRatePage::RateColumn;
+    case PieceRateStore::Field::Worker:
+        return PieceRatePage::WorkerColumn;
+    case PieceRateStore::Field::Process:
+        return PieceRatePage::ProcessColumn;
+    case PieceRateStore::Field::Order:
+        return PieceRatePage::OrderColumn;
+    case PieceRateStore::Field::Product:
+        return PieceRatePage::ProductColumn;
     }
     return PieceRatePage::WorkerColumn;
 }

@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "ErrorText.h"
+#include "FieldRules.h"
 #include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -52,6 +53,27 @@ QString periodCondition(const PieceRateQuery& conditions) {
         condition += QStringLiteral(" and fd_gh=:gh");
     return condition;
 }
+
+// The typed texts of a line and the columns of tb_jjgz they are booked into, trimmed.
+const QString RecordTable = QStringLiteral("tb_jjgz");
+struct TextColumn {
+    const char* column;
+    const char16_t* caption;
+    QString PieceRateLine::*value;
+    PieceRateStore::Field field;
+};
+const TextColumn TextColumns[] = {
+    {"fd_gh", u"工号\\姓名", &PieceRateLine::worker, PieceRateStore::Field::Worker},
+    {"fd_gx", u"工序", &PieceRateLine::process, PieceRateStore::Field::Process},
+    {"fd_ddh", u"订单号", &PieceRateLine::order, PieceRateStore::Field::Order},
+    {"fd_cph", u"产品编号", &PieceRateLine::product, PieceRateStore::Field::Product}};
+[[maybe_unused]] const bool recordTextsNoted = [] {
+    QStringList columns;
+    for (const TextColumn& text : TextColumns)
+        columns << QString::fromLatin1(text.column);
+    fieldrules::noteForm({QStringLiteral("计件工资"), RecordTable, columns});
+    return true;
+}();
 
 template <class Target> void bindPeriod(Target& target, const PieceRateQuery& conditions) {
     target.setParam(QStringLiteral("von"), conditions.from.startOfDay());
@@ -115,6 +137,14 @@ int PieceRateStore::firstInvalid(const QList<PieceRateLine>& lines, QString* rea
             if (!readCount(*count.cell, &value))
                 return refuse(index, count.field,
                               QStringLiteral("的") + count.name + QStringLiteral("不是整数。"));
+        }
+        for (const TextColumn& text : TextColumns) {
+            try {
+                fieldrules::check(RecordTable, QString::fromLatin1(text.column),
+                                  (line.*(text.value)).trimmed(), QString::fromUtf16(text.caption));
+            } catch (const fieldrules::FieldRefused& refused) {
+                return refuse(index, text.field, QStringLiteral("的") + refused.message());
+            }
         }
         if (countOf(line.total) == 0)
             continue; // not booked: its rate does not matter

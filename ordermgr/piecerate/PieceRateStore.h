@@ -59,11 +59,11 @@ public:
     static bool isRecord(const PieceRateLine& line);
 
     // The cell of a line that holds a mistake.
-    enum class Field { Time, Qualified, Defects, Scrap, Total, Rate };
+    enum class Field { Time, Qualified, Defects, Scrap, Total, Rate, Worker, Process, Order, Product };
     // The first filled line that cannot be booked, by index in lines, with the reason as the tab
     // says it and the cell at fault; -1 when every filled line is usable. Counts must be whole
-    // numbers of 0 or more (empty is 0), the time a date and time, and the rate of a line with a
-    // total above 0 a number.
+    // numbers of 0 or more (empty is 0), the time a date and time, the typed texts must fit their
+    // columns (fieldrules::check), and the rate of a line with a total above 0 a number.
     static int firstInvalid(const QList<PieceRateLine>& lines, QString* reason = nullptr,
                             Field* field = nullptr);
 

@@ -100,12 +100,12 @@ void ProductionMessageDialog::showEvent(QShowEvent* event) {
 }
 
 void ProductionMessageDialog::limitInput() {
-    // The input holds at most 128 GBK bytes; what a paste brings beyond is cut.
+    // The input holds what the message column does in GBK bytes; what a paste brings beyond is cut.
     const QString text = newMessageEdit_->toPlainText();
     if (ProductionMessageStore::fits(text))
         return;
     const QSignalBlocker blocker(newMessageEdit_);
-    newMessageEdit_->setPlainText(gbk::limit(text, ProductionMessageStore::MaxTextBytes));
+    newMessageEdit_->setPlainText(gbk::limit(text, ProductionMessageStore::maxTextBytes()));
     newMessageEdit_->moveCursor(QTextCursor::End);
 }
 
@@ -151,8 +151,8 @@ void ProductionMessageDialog::reload() {
 
 void ProductionMessageDialog::addMessage() {
     const QString text = newMessageEdit_->toPlainText();
-    if (!ProductionMessageStore::fits(text)) {
-        ui::warning(ProductionMessageStore::TooLongText, QStringLiteral("错误"), this);
+    if (const std::optional<QString> refusal = ProductionMessageStore::refusalOf(text)) {
+        ui::warning(*refusal, QStringLiteral("错误"), this);
         return;
     }
     if (text.isEmpty())

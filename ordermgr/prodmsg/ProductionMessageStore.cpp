@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "FieldRules.h"
 #include "Gbk.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -36,6 +37,15 @@ ProductionMessage readMessage(db::Statement& query) {
     return readMessage([&query](int column) { return query.value(column); });
 }
 
+// The typed text of a message and its column.
+const QString MessageTable = QStringLiteral("scinfo");
+const QString TextColumn = QStringLiteral("SCI");
+const QString TextCaption = QStringLiteral("消息内容");
+[[maybe_unused]] const bool messageTextNoted = [] {
+    fieldrules::noteForm({QStringLiteral("生产消息"), MessageTable, {TextColumn}});
+    return true;
+}();
+
 } // namespace
 
 const QString ProductionMessageStore::TooLongText =
@@ -47,8 +57,24 @@ const QString ProductionMessageStore::FromMessages = QStringLiteral("来自生�
 
 ProductionMessageStore::ProductionMessageStore(db::Attachment& database) : database_(database) {}
 
+int ProductionMessageStore::maxTextBytes() {
+    static const int bytes = fieldrules::ruleOf(MessageTable, TextColumn).value_or(fieldrules::Rule{}).bytes;
+    return bytes;
+}
+
 bool ProductionMessageStore::fits(const QString& text) {
-    return gbk::byteLength(text) <= MaxTextBytes;
+    return gbk::byteLength(text) <= maxTextBytes();
+}
+
+std::optional<QString> ProductionMessageStore::refusalOf(const QString& text) {
+    if (!fits(text))
+        return TooLongText;
+    try {
+        fieldrules::check(MessageTable, TextColumn, text, TextCaption);
+    } catch (const fieldrules::FieldRefused& refused) {
+        return refused.message();
+    }
+    return std::nullopt;
 }
 
 QString ProductionMessageStore::lineText(const ProductionMessage& message, bool blanks) {
@@ -189,6 +215,7 @@ ProductionMessage ProductionMessageStore::add(const QString& order, const QStrin
     message.product = product;
     message.sender = sender;
     message.text = text;
+    fieldrules::check(MessageTable, TextColumn, text, TextCaption);
     db::Transaction transaction(database_);
     transaction.run(
         [&] {

@@ -50,8 +50,7 @@ struct ManagerRow {
 // deleted by key. Every value reaches the database bound.
 class ProductionMessageStore {
 public:
-    static constexpr int MaxTextBytes = 128;
-    static const QString TooLongText; // the manager's refusal of a text over 128 GBK bytes
+    static const QString TooLongText; // the manager's refusal of a text over its column's GBK bytes
     static const QString TimeFormat;  // the time as the lines show it, to the second
 
     // Markers in SCCP of messages that are not about a line.
@@ -61,7 +60,12 @@ public:
 
     explicit ProductionMessageStore(db::Attachment& database);
 
+    // The GBK bytes the message text's column holds.
+    static int maxTextBytes();
     static bool fits(const QString& text);
+    // Why a typed message text cannot be stored: TooLongText when it is too long, the field's
+    // sentence when it holds a character GBK lacks; nothing when it can.
+    static std::optional<QString> refusalOf(const QString& text);
 
     // The tab's line: with the two blanks before each part (a listed row), or without (a line
     // added after sending, the payload of 2600).
@@ -83,7 +87,7 @@ public:
     QList<ManagerRow> managerRows(const QString& order, const QString& process);
 
     // Stores the message from the sender and gives it back with its key and stored time; throws
-    // db::Error.
+    // db::Error, and fieldrules::FieldRefused (nothing stored) for a text refusalOf refuses.
     ProductionMessage add(const QString& order, const QString& process, const QString& product,
                           const QString& text, const QString& sender);
     // The key of the stored message a bus line shows (same order, product, process, sender,

@@ -156,8 +156,8 @@ void ProductionMessagesPage::sendMessageToOrder() {
         ui::InputTextDialog(QStringLiteral("亲输入内容  "), QStringLiteral("输入内容   "), {}, false, this);
     if (!text || text->isEmpty())
         return;
-    if (!ProductionMessageStore::fits(*text)) {
-        ui::warning(ProductionMessageStore::TooLongText, QStringLiteral("错误"), this);
+    if (const std::optional<QString> refusal = ProductionMessageStore::refusalOf(*text)) {
+        ui::warning(*refusal, QStringLiteral("错误"), this);
         return;
     }
     ProductionMessage message;

@@ -152,8 +152,8 @@ void MemoDialog::showMemos(int kind) {
     });
 }
 
-void MemoDialog::addMemo(int kind) {
-    ErrorHandler::guard([&] {
+bool MemoDialog::addMemo(int kind) {
+    return ErrorHandler::guard([&] {
         const Memo memo = store_.add(kind, owner_, memoText_->toPlainText(), author_);
         int row = 1;
         while (row < memoGrid_->rowCount() && keys_.value(row) != 0)
@@ -181,7 +181,8 @@ void MemoDialog::newMemo() {
 }
 
 void MemoDialog::saveMemo() {
-    addMemo(kind_);
+    if (!addMemo(kind_))
+        return; // the typing stays, to be mended and added again
     newButton_->setEnabled(true);
     deleteButton_->setEnabled(true);
     addButton_->setEnabled(false);

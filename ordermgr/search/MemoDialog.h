@@ -46,7 +46,7 @@ public:
 
     void reload();
     void showMemos(int kind);
-    void addMemo(int kind);
+    bool addMemo(int kind);  // false: nothing stored, the error shown
     void newMemo();          // 新建
     void saveMemo();         // 添加
     void deleteMemo();       // 删除

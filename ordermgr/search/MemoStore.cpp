@@ -1,6 +1,7 @@
 #include "ordermgr/search/MemoStore.h"
 
 #include "Attachment.h"
+#include "FieldRules.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -10,6 +11,12 @@ namespace {
 QString table(int kind) {
     return kind == 2 ? QStringLiteral("memotableord") : QStringLiteral("memotable");
 }
+
+[[maybe_unused]] const bool memoTextNoted = [] {
+    for (int kind : {1, 2})
+        fieldrules::noteForm({QStringLiteral("备忘录"), table(kind), {QStringLiteral("MEMO")}});
+    return true;
+}();
 
 } // namespace
 
@@ -44,6 +51,7 @@ QList<Memo> MemoStore::list(int kind, const QString& owner) {
 Memo MemoStore::add(int kind, const QString& owner, const QString& text, const QString& author) {
     Memo memo{0, owner, QDateTime::currentDateTime(), joinedLines(text), author, 0};
     memo.time = memo.time.addMSecs(-memo.time.time().msec());
+    fieldrules::check(table(kind), QStringLiteral("MEMO"), memo.text, QStringLiteral("备忘录内容"));
     db::Transaction transaction(database_);
     transaction.run(
         [&] {

@@ -31,7 +31,8 @@ public:
     explicit MemoStore(db::Attachment& database) : database_(database) {}
 
     QList<Memo> list(int kind, const QString& owner);
-    // Stores the text with the current time; the stored memo with its key comes back.
+    // Stores the text with the current time; the stored memo with its key comes back. A text its
+    // column cannot hold (fieldrules::check) throws fieldrules::FieldRefused, nothing stored.
     Memo add(int kind, const QString& owner, const QString& text, const QString& author);
     // Deletes the memo of that key only; false when there was none (another workstation deleted
     // it since it was listed). A memo is never changed once stored, so its key names it whole.

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FieldRules.h"
 #include "SlipCounter.h"
 #include "StockUnit.h"
 #include "Transaction.h"
@@ -20,6 +21,24 @@ const QString slipCounterText = QStringLiteral("成品出入库单号");
 struct Short {
     QString product;
 };
+
+// The tables a booking writes typed texts into: both vouchers and the stock.
+const QStringList BookedTables{QStringLiteral("tb_cpcrkb"), QStringLiteral("tb_cpcckb"),
+                               QStringLiteral("tb_cpzkb")};
+[[maybe_unused]] const bool bookingTextsNoted = [] {
+    fieldrules::noteForm(
+        {QStringLiteral("成品仓"), QStringLiteral("tb_cpcrkb"), {"fb_ddh", "fb_cph", "fb_dw"}});
+    fieldrules::noteForm(
+        {QStringLiteral("成品仓"), QStringLiteral("tb_cpcckb"), {"fb_ddh", "fb_cph", "fb_dw"}});
+    fieldrules::noteForm({QStringLiteral("成品仓"), QStringLiteral("tb_cpzkb"), {"fb_cph", "fb_dw"}});
+    return true;
+}();
+
+// Throws fieldrules::FieldRefused when a table of a booking has the column and it cannot hold text.
+void checkBooked(const char* column, const QString& text, const QString& caption) {
+    for (const QString& table : BookedTables)
+        fieldrules::check(table, QString::fromLatin1(column), text, caption);
+}
 
 bool wholeNumberAboveZero(const QString& text, int* value) {
     bool ok = false;
@@ -163,6 +182,26 @@ int FinishedStore::firstInvalid(const QList<StoreLine>& lines) {
         if (!wholeNumberAboveZero(lines.at(index).quantity, nullptr) || !isNumber(lines.at(index).price))
             return index;
     return -1;
+}
+
+std::optional<FinishedStore::TextRefusal> FinishedStore::refusedText(const QString& order,
+                                                                     const QList<StoreLine>& lines) {
+    TextRefusal refusal;
+    try {
+        checkBooked("fb_ddh", order, QStringLiteral("订单号"));
+        for (refusal.line = 0; refusal.line < lines.size(); ++refusal.line) {
+            const StoreLine& line = lines.at(refusal.line);
+            const QString row = QStringLiteral("第%1行的").arg(line.row);
+            refusal.field = TextField::Product;
+            checkBooked("fb_cph", line.product, row + QStringLiteral("产品编号"));
+            refusal.field = TextField::Unit;
+            checkBooked("fb_dw", line.unit, row + QStringLiteral("单位"));
+        }
+    } catch (const fieldrules::FieldRefused& refused) {
+        refusal.message = refused.message();
+        return refusal;
+    }
+    return std::nullopt;
 }
 
 int FinishedStore::stockOf(const QString& product, const QString& store) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Statement.h"
 #include "ordermgr/core/ColourDictionary.h"
@@ -65,6 +66,16 @@ public:
     // The first line whose quantity is no whole number above 0 or whose price is no number; -1
     // when every line is usable.
     static int firstInvalid(const QList<StoreLine>& lines);
+
+    // A typed text of a booking that a voucher or stock column cannot hold (fieldrules::check):
+    // the order number (line -1) or a line's product or unit, with the sentence for the user.
+    enum class TextField { Order, Product, Unit };
+    struct TextRefusal {
+        int line = -1; // index in lines
+        TextField field = TextField::Order;
+        QString message;
+    };
+    static std::optional<TextRefusal> refusedText(const QString& order, const QList<StoreLine>& lines);
 
     // The lines the store cannot give, by index in lines, with the missing quantity. The lines of
     // one product are added up before they are compared with its stock: the first line at which

@@ -350,6 +350,21 @@ bool FinishedStorePage::ValidateStoreGrid(const QList<StoreLine>& lines) {
     return false;
 }
 
+bool FinishedStorePage::textsFit(const QList<StoreLine>& lines, const QString& title) {
+    const std::optional<FinishedStore::TextRefusal> refusal =
+        FinishedStore::refusedText(orderEdit_->text().trimmed(), lines);
+    if (!refusal)
+        return true;
+    if (refusal->field == FinishedStore::TextField::Order)
+        orderEdit_->setFocus();
+    else
+        entryGrid->selectCell(refusal->field == FinishedStore::TextField::Product ? ProductColumn
+                                                                                  : UnitColumn,
+                              lines.at(refusal->line).row);
+    ui::warning(refusal->message, title, this);
+    return false;
+}
+
 void FinishedStorePage::clearMarks() {
     for (int row = 1; row < entryGrid->rowCount(); ++row)
         entryGrid->setCell(0, row, QString::number(row));
@@ -375,6 +390,8 @@ void FinishedStorePage::receiveOrTransfer() {
         ui::warning(InvalidEntry, QStringLiteral("入库"), this);
         return;
     }
+    if (!textsFit(lines, QStringLiteral("入库")))
+        return;
     const QString target = storeCombo_->currentText().trimmed();
     const QString source = fromStoreCombo_->currentText().trimmed();
     if (transfer) {
@@ -438,6 +455,8 @@ void FinishedStorePage::issue() {
         ui::warning(InvalidIssue, QStringLiteral("出库"), this);
         return;
     }
+    if (!textsFit(lines, QStringLiteral("出库")))
+        return;
     const QString store = storeCombo_->currentText().trimmed();
     if (store.isEmpty()) {
         ui::warning(QStringLiteral("仓库号不存在。"), QStringLiteral("出库"), this);

@@ -54,6 +54,9 @@ private:
     QList<StoreLine> entryLines() const;
     // ValidateStoreGrid: false makes the first unusable row current.
     bool ValidateStoreGrid(const QList<StoreLine>& lines);
+    // False, with the field's sentence shown and its cell or the order number current, when a
+    // typed text does not fit its column; title: the box's.
+    bool textsFit(const QList<StoreLine>& lines, const QString& title);
     // CheckStoreStock: clears the marks of an earlier check, marks the short rows "缺" + the
     // missing quantity and makes the first of them current; true when no row is short.
     bool CheckStoreStock(const QString& store, const QList<StoreLine>& lines);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "FieldRules.h"
 #include "RecordConflictPrompt.h"
 #include "Statement.h"
 #include "UserPrompts.h"
@@ -21,6 +22,14 @@ const QString SettingsModule = QStringLiteral("系统设置");
 
 const QString MismatchText = QStringLiteral("两次输入的密码不一致，请重新输入。");
 const QString RightsField = QStringLiteral("rights");
+
+// The typed name of a new user and its column.
+const QString UserTableName = QStringLiteral("musertable");
+const QString UserIdColumn = QStringLiteral("userid");
+[[maybe_unused]] const bool userNameNoted = [] {
+    fieldrules::noteForm({QStringLiteral("用户管理"), UserTableName, {UserIdColumn}});
+    return true;
+}();
 
 } // namespace
 
@@ -154,9 +163,10 @@ UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& pass
         prompts_.information(QStringLiteral("请输入一个用户名。"));
         return Outcome::NoName;
     }
-    if (user.size() > UserTable::MaxUserIdLength) {
-        prompts_.information(
-            QStringLiteral("用户名最多 %1 个字符，请缩短后再添加。").arg(UserTable::MaxUserIdLength));
+    try {
+        fieldrules::check(UserTableName, UserIdColumn, user, QStringLiteral("用户名"));
+    } catch (const fieldrules::FieldRefused& refused) {
+        prompts_.information(refused.message());
         return Outcome::NoName;
     }
     if (listed(user)) {

@@ -1,5 +1,6 @@
 #include "picture/login/LoginService.h"
 
+#include "FieldRules.h"
 #include "PasswordHash.h"
 #include "RecordConflict.h"
 #include "RecordConflictPrompt.h"
@@ -38,6 +39,14 @@ QList<QPair<QString, QString>> rightsColumns(const RightsBoxes& b) {
 std::function<QString(const QString&)> columnsOf(const db::Statement& row) {
     return [&row](const QString& name) { return row.value(name).toString(); };
 }
+
+// The typed name of a new user and its column.
+const QString UserTable = QStringLiteral("YONGHUMING");
+const QString UserNameColumn = QStringLiteral("NAME");
+[[maybe_unused]] const bool userNameNoted = [] {
+    fieldrules::noteForm({QStringLiteral("用户管理"), UserTable, {UserNameColumn}});
+    return true;
+}();
 
 LoginCommandResult refused(const QString& notice) {
     return {false, notice, false};
@@ -142,6 +151,11 @@ LoginCommandResult LoginService::addUser(const QString& userName, const QString&
         return *refusal;
     if (userName.isEmpty())
         return refused(QStringLiteral("用户名不能为空!"));
+    try {
+        fieldrules::check(UserTable, UserNameColumn, userName, QStringLiteral("用户名"));
+    } catch (const fieldrules::FieldRefused& refusal) {
+        return refused(refusal.message());
+    }
     // The list shows the names read at start; the table also knows those added since.
     if (listedNames.contains(userName) || userExists(userName))
         return refused(QStringLiteral("用户名已经存在!"));

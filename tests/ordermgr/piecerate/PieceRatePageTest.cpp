@@ -281,7 +281,7 @@ TEST_F(PieceRatePageTest, EntryIsAllOrNothing) {
     grid->setCell(Page::DefectsColumn, 4, "");
     grid->setCell(Page::WorkerColumn, 2, QString(40, 'x')); // longer than the column
     const QStringList typed = cells();
-    responder.onMessage("录入失败，没有录入任何记录", ui::Button::Ok).once();
+    responder.onMessage("第2行的工号\\姓名最多32个字节", ui::Button::Ok).once();
     click("Button31");
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(cells(), typed);
@@ -291,6 +291,56 @@ TEST_F(PieceRatePageTest, EntryIsAllOrNothing) {
     EXPECT_EQ(stored(), 5);
     EXPECT_EQ(stored("fd_zj = 3 and fd_llr = 'clerk'"), 5);
     EXPECT_EQ(grid->cell(Page::WorkerColumn, 1), "");
+}
+
+// A typed text its column cannot hold is refused before anything is booked, naming the row and
+// the column title, with the cell selected and the typing kept; a text that just fits is booked.
+TEST_F(PieceRatePageTest, TypedTextsMustFitTheirColumns) {
+    openAs();
+    const QString emoticon = QString::fromUtf8("😀");
+    const struct {
+        const char* what;
+        int column;
+        QString text;
+        QString refusal; // empty: booked
+    } cases[] = {
+        {"a worker of 32 bytes", Page::WorkerColumn, QString(16, QChar(0x5F20)), {}},
+        {"a worker of 34 bytes", Page::WorkerColumn, QString(17, QChar(0x5F20)),
+         QString::fromUtf8("第1行的工号\\姓名最多32个字节（一个汉字算两个字节），现有34个字节")},
+        {"a process of 26 bytes", Page::ProcessColumn, QString(13, QChar(0x6253)), {}},
+        {"a process of 28 bytes", Page::ProcessColumn, QString(14, QChar(0x6253)),
+         QString::fromUtf8("第1行的工序最多26个字节")},
+        {"an order of 33 bytes", Page::OrderColumn, QString(33, '9'),
+         QString::fromUtf8("第1行的订单号最多32个字节")},
+        {"a product with a character GBK lacks", Page::ProductColumn, "P" + emoticon,
+         QString::fromUtf8("第1行的产品编号含有数据库无法保存的字符“😀”")},
+        {"a product of 20 bytes", Page::ProductColumn, QString(20, 'P'), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        office.exec("delete from tb_jjgz");
+        grid->setCell(Page::WorkerColumn, 1, "W1");
+        grid->setCell(Page::RateColumn, 1, "2");
+        grid->setCell(Page::QualifiedColumn, 1, "3");
+        grid->setCell(Page::TotalColumn, 1, "3");
+        grid->setCell(c.column, 1, c.text);
+        if (c.refusal.isEmpty()) {
+            click("Button31");
+            EXPECT_EQ(stored(), 1);
+            continue;
+        }
+        const QStringList typed = cells();
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        click("Button31");
+        EXPECT_EQ(stored(), 0);
+        EXPECT_EQ(cells(), typed);
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), c.column);
+        grid->setCell(c.column, 1, "");
+        responder.onMessage("是否清空这些数据？", ui::Button::Yes).once();
+        click("Button33");
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // 删除 deletes what the grid lists: the dates changed since the query do not count, the deletion

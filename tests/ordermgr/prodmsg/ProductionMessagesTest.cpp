@@ -236,6 +236,47 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     EXPECT_TRUE(responder.wasShown("请先选择一个订单"));
 }
 
+// A typed message its column cannot hold is refused in both places that send one, nothing stored
+// and the manager's input kept; one that just fits is stored as typed.
+TEST_F(ProductionMessagesTest, TypedTextMustFitItsColumn) {
+    store("O1", "", "P1", "a");
+    page->LoadProductionMessages();
+    const struct {
+        const char* what;
+        QString text;
+        QString refusal; // empty: stored
+    } cases[] = {
+        {"128 bytes", QString(64, QChar(0x4E2D)), {}},
+        {"130 bytes", QString(65, QChar(0x4E2D)), Store::TooLongText},
+        {"a character GBK lacks", QString::fromUtf8("好😀"),
+         QString::fromUtf8("消息内容含有数据库无法保存的字符“😀”，请删去或换成别的字再保存。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = stored();
+        if (!c.refusal.isEmpty())
+            for (int place = 0; place < 2; ++place)
+                responder.onMessage(c.refusal, ui::Button::Ok).once();
+        select(0);
+        responder.onInput("输入内容", c.text).once();
+        page->sendMessageToOrder();
+        ProductionMessageDialog& form6 = manager("O1", "", Store::FromManager);
+        auto* input = form6.findChild<QPlainTextEdit*>("Memo2");
+        input->blockSignals(true); // as a paste past the input's cut would bring it
+        input->setPlainText(c.text);
+        input->blockSignals(false);
+        form6.addMessage();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(stored("SCI=:i", {{"i", c.text}}), 2);
+        } else {
+            EXPECT_EQ(shownCount(c.refusal), 2);
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(input->toPlainText(), c.text);
+            input->clear();
+        }
+    }
+}
+
 // 删除一条 deletes the line's message by its key: of two messages stored in one second the other
 // stays; a message gone already is said so and 2601 goes out only after a delete that happened.
 // A line that came over the bus is found by its parts.

@@ -346,6 +346,83 @@ TEST_F(FinishedStorePageTest, CorrectedRowIsIssuedAfterAShortage) {
     EXPECT_EQ(grid->cell(0, 1), "1");
 }
 
+// A typed order number, product or unit its column cannot hold is refused before anything is
+// booked, naming the field (and its row), with the typing kept; texts that just fit are booked.
+TEST_F(FinishedStorePageTest, TypedTextsMustFitTheirColumns) {
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_dw, fb_dj, fb_ckh) values('P1', 10, '个', 2, 'A')");
+    openAs();
+    chooseStores("", "A");
+    responder.onMessage("是否入库到", ui::Button::Yes)
+        .onMessage("现在进行出库操作，是否继续?", ui::Button::Yes);
+    const QString chinese9(9, QChar(0x94FE)); // 18 bytes
+    const struct {
+        const char* what;
+        Mode mode;
+        QString order;
+        QStringList row; // product, quantity, unit, price
+        QString refusal; // empty: booked
+        int column;      // the cell made current; -1: the order number has the focus
+    } cases[] = {
+        {"a product of 18 bytes and an order of 30",
+         Mode::Receive,
+         QString(30, '1'),
+         {chinese9, "1", "个个", "2"},
+         {},
+         0},
+        {"a product of 19 bytes",
+         Mode::Receive,
+         "",
+         {chinese9 + "X", "1", "个", "2"},
+         QString::fromUtf8(
+             "第1行的产品编号最多18个字节（一个汉字算两个字节），现有19个字节，从“X”起放不下。"),
+         1},
+        {"a unit of 6 bytes",
+         Mode::Receive,
+         "",
+         {"P1", "1", "个个个", "2"},
+         QString::fromUtf8("第1行的单位最多4个字节"),
+         3},
+        {"an order number of 31 bytes",
+         Mode::Receive,
+         QString(31, '1'),
+         {"P1", "1", "个", "2"},
+         QString::fromUtf8("订单号最多30个字节"),
+         -1},
+        {"an issued unit with a character GBK lacks",
+         Mode::Issue,
+         "",
+         {"P1", "1", QString::fromUtf8("😀"), "2"},
+         QString::fromUtf8("第1行的单位含有数据库无法保存的字符“😀”"),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int receipts = count("tb_cpcrkb");
+        const int issues = count("tb_cpcckb");
+        setRows({c.row});
+        control<QLineEdit>("Edit6")->setText(c.order);
+        if (c.refusal.isEmpty()) {
+            click(c.mode == Mode::Issue ? "Button40" : "Button37");
+            EXPECT_EQ(count("tb_cpcrkb") + count("tb_cpcckb"), receipts + issues + 1);
+            continue;
+        }
+        responder.onMessage(c.refusal, ui::Button::Ok).once();
+        click(c.mode == Mode::Issue ? "Button40" : "Button37");
+        EXPECT_EQ(count("tb_cpcrkb"), receipts);
+        EXPECT_EQ(count("tb_cpcckb"), issues);
+        EXPECT_EQ(stock("P1", "A"), 10);
+        EXPECT_EQ(grid->cell(1, 1), c.row.at(0));
+        EXPECT_EQ(grid->cell(3, 1), c.row.at(2));
+        EXPECT_EQ(control<QLineEdit>("Edit6")->text(), c.order);
+        if (c.column >= 0) {
+            EXPECT_EQ(grid->currentRow(), 1);
+            EXPECT_EQ(grid->currentColumn(), c.column);
+        }
+    }
+    EXPECT_EQ(stock(chinese9, "A"), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 // The buttons follow the rights on "$发货"; the mode switch relabels the stores and the button.
 TEST_F(FinishedStorePageTest, RightsAndModes) {
     openAs({"浏览"});

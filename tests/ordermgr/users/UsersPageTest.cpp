@@ -324,16 +324,42 @@ TEST_F(UsersPageTest, DeleteWithoutAChosenUserSaysSo) {
     EXPECT_EQ(ticks(), 0);
 }
 
-// A name longer than the table holds is refused with the limit, not "创建用户失败！".
+// A name its column cannot hold (in GBK bytes, or with a character GBK lacks) is refused with
+// the limit, not "创建用户失败！", and nothing is added; a name that just fits is added.
 TEST_F(UsersPageTest, OverlongNameSaysTheLimit) {
     openAs({"浏览", "录入"});
-    type(name, QString(40, QChar('a')));
-    type(password, "p");
-    type(repeated, "p");
-    responder.onMessage("用户名最多 32 个字符", ui::Button::Ok).once();
-    click("Button3");
-    EXPECT_TRUE(responder.wasShown("用户名最多 32 个字符"));
-    EXPECT_EQ(office.value("select count(*) from musertable").toInt(), 1);
+    const struct {
+        const char* what;
+        QString name;
+        QString refusal; // empty: added
+    } cases[] = {
+        {"40 letters", QString(40, QChar('a')),
+         QString::fromUtf8("用户名最多32个字节（一个汉字算两个字节），现有40个字节")},
+        {"17 Chinese characters", QString(17, QChar(0x738B)), QString::fromUtf8("用户名最多32个字节")},
+        {"a character GBK lacks", QString::fromUtf8("王😀"),
+         QString::fromUtf8("用户名含有数据库无法保存的字符“😀”")},
+        {"16 Chinese characters", QString(16, QChar(0x738B)), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = office.value("select count(*) from musertable").toInt();
+        type(name, c.name);
+        type(password, "p");
+        type(repeated, "p");
+        responder
+            .onMessage(c.refusal.isEmpty() ? QString::fromUtf8("创建用户成功！") : c.refusal, ui::Button::Ok)
+            .once();
+        click("Button3");
+        EXPECT_TRUE(
+            responder.wasShown(c.refusal.isEmpty() ? QString::fromUtf8("创建用户成功！") : c.refusal));
+        EXPECT_EQ(office.value("select count(*) from musertable").toInt(),
+                  before + (c.refusal.isEmpty() ? 1 : 0));
+        EXPECT_EQ(name->text(), c.name) << "the typing stays";
+    }
+    EXPECT_EQ(
+        office.value("select count(*) from musertable where userid = :u", {{"u", QString(16, QChar(0x738B))}})
+            .toInt(),
+        1);
 }
 
 // A rights change that would leave the office without anyone who may change rights or manage the

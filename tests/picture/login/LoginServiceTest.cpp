@@ -254,6 +254,36 @@ TEST_F(LoginServiceTest, AddUser) {
     EXPECT_TRUE(newUser.rights().partsWrite && newUser.rights().partsDelete && newUser.rights().partsLock);
 }
 
+// A name its column cannot hold (in GBK bytes, or with a character GBK lacks) is refused with the
+// limit and nothing is added, the name kept for mending; a name that just fits is added.
+TEST_F(LoginServiceTest, AddedNameMustFitItsColumn) {
+    loginAsAdmin();
+    ui::Responder responder;
+    responder.onMessage("的权限", ui::Button::Yes);
+    const struct {
+        const char* what;
+        QString name;
+        QString notice;
+    } cases[] = {
+        {"65 Chinese characters", QString(65, QChar(0x674E)),
+         QString::fromUtf8("用户名最多128个字节（一个汉字算两个字节），现有130个字节")},
+        {"129 letters", QString(129, QChar('n')), QString::fromUtf8("用户名最多128个字节")},
+        {"a character GBK lacks", QString::fromUtf8("李😀"),
+         QString::fromUtf8("用户名含有数据库无法保存的字符“😀”")},
+        {"64 Chinese characters", QString(64, QChar(0x674E)), QString::fromUtf8("保存成功")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = table();
+        const LoginCommandResult result = service.addUser(c.name, "p", "p", {}, {});
+        EXPECT_TRUE(result.notice.startsWith(c.notice)) << result.notice.toStdString();
+        EXPECT_FALSE(result.clearName);
+        EXPECT_EQ(result.done, c.notice.startsWith(QString::fromUtf8("保存成功")));
+        EXPECT_EQ(table().size(), before.size() + (result.done ? 1 : 0));
+    }
+    EXPECT_EQ(column(QString(64, QChar(0x674E)), "NAME").trimmed(), QString(64, QChar(0x674E)));
+}
+
 TEST_F(LoginServiceTest, DeleteUserAndOtherPasswordsByExactName) {
     loginAsAdmin();
     struct Case {
