@@ -395,6 +395,21 @@ TEST_F(FinishedStorePageTest, RightsAndModes) {
     EXPECT_EQ(control<QLabel>("Label3")->text(), "仓库号：");
     EXPECT_TRUE(control("Button40")->isVisibleTo(page));
 
+    // The stores chosen stay chosen when the page is shown again; a store deleted meanwhile
+    // falls back to the first.
+    chooseStores("B", "B");
+    control<QComboBox>("ComboBox4")->setCurrentText("B");
+    office.exec("insert into CKSDTABLE(CKM) values('C')");
+    page->pageShown();
+    EXPECT_EQ(control<QComboBox>("ComboBox2")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->count(), 3);
+    office.exec("delete from CKSDTABLE where CKM = 'B'");
+    page->pageShown();
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), "A");
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->currentText(), "全部仓库");
+
     control<QRadioButton>("RadioButton7")->click();
     EXPECT_EQ(control<QLabel>("Label7")->text(), "出库单号");
     control<QRadioButton>("RadioButton6")->click();
