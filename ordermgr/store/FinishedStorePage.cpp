@@ -16,6 +16,7 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
@@ -217,6 +218,17 @@ void FinishedStorePage::pageShown() {
     for (int index = 0; index < lists.size(); ++index)
         if (lists.at(index)->count() > 0)
             lists.at(index)->setCurrentIndex(std::max(0, lists.at(index)->findText(chosen.at(index))));
+}
+
+bool FinishedStorePage::hasUnbookedRows() const {
+    return !entryLines().isEmpty();
+}
+
+void FinishedStorePage::forgetUser() {
+    EntryAndQueryPage::forgetUser();
+    orderEdit_->clear();
+    productList_->hide();
+    store_->stockListing().close();
 }
 
 void FinishedStorePage::entryModeChanged() {
