@@ -42,6 +42,7 @@
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
+#include "ordermgr/piecerate/PieceRatePage.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
@@ -51,6 +52,7 @@
 #include "ordermgr/search/PersonalInfoDialog.h"
 #include "ordermgr/search/SearchQuery.h"
 #include "ordermgr/settings/SettingsListStore.h"
+#include "ordermgr/store/FinishedStorePage.h"
 
 namespace ordermgr {
 
@@ -537,6 +539,17 @@ bool OrderMainWindow::mayChangeUser() {
     const bool forced = std::exchange(reloginForced_, false);
     if (!askOrderEditors() && !forced)
         return false;
+    // Rows typed into 计件工资 or 成品仓 and not booked are the leaving user's: they go with him.
+    QStringList unbooked;
+    if (const auto* wages = tabPageOf<ordermgr::PieceRatePage>(*this); wages && wages->hasUnbookedRows())
+        unbooked << QStringLiteral("计件工资");
+    if (const auto* store = tabPageOf<ordermgr::FinishedStorePage>(*this); store && store->hasUnbookedRows())
+        unbooked << QStringLiteral("成品仓");
+    if (!unbooked.isEmpty() && !forced &&
+        !ui::askYesNo(QStringLiteral("%1的录入表中有尚未录入的行，换名登陆后将被清除。是否继续换名登陆？")
+                          .arg(unbooked.join(QStringLiteral("、"))),
+                      QStringLiteral("更改"), ui::Icon::Warning, this))
+        return false;
     ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this);
     if (entry && entry->sheet().saveEnabled()) {
         OrderHeaderSheet& header = entry->sheet();
@@ -598,6 +611,11 @@ void OrderMainWindow::startNewUserSession() {
         entry->sheet().forgetUser();
     if (ordermgr::CustomersPage* customers = tabPageOf<ordermgr::CustomersPage>(*this))
         customers->forgetUser();
+    // The wages and the finished goods listed, and rows typed there and not booked.
+    if (ordermgr::PieceRatePage* wages = tabPageOf<ordermgr::PieceRatePage>(*this))
+        wages->forgetUser();
+    if (ordermgr::FinishedStorePage* store = tabPageOf<ordermgr::FinishedStorePage>(*this))
+        store->forgetUser();
     const int start = startPageNumber();
     if (start == 0)
         SetCurrentModule(0);

@@ -8,6 +8,7 @@
 
 #include "Boxes.h"
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "StringGrid.h"
 #include "ordermgr/common/ExportGridToFile.h"
 
@@ -29,6 +30,13 @@ EntryAndQueryPage::EntryAndQueryPage(const char* objectName, QBoxLayout::Directi
     : QWidget(parent) {
     setObjectName(objectName);
     new QBoxLayout(parts, this);
+}
+
+void EntryAndQueryPage::forgetUser() {
+    if (entryGrid)
+        clearEntryRows();
+    if (resultGrid && resultGrid->dataset())
+        resultGrid->dataset()->close();
 }
 
 QGroupBox* EntryAndQueryPage::addPart(const QString& title, int stretch) {

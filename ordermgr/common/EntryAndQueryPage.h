@@ -21,6 +21,10 @@ namespace ordermgr {
 // into the parts; the grids, the period and the commands both parts share are made here.
 class EntryAndQueryPage : public QWidget {
 public:
+    // Another user logged in: the rows typed and not booked and the records listed were the
+    // previous user's, and go.
+    virtual void forgetUser();
+
     // The entry grid: a fixed title row and a fixed number column; typing goes to the cells from
     // firstTypedColumn on, below the title row.
     struct EntryGridShape {

@@ -26,7 +26,8 @@ int StrToIntOrZero(const QString& text) {
 float StrToFloatOrZero(const QString& text) {
     bool ok = false;
     const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
+    // "nan" and "inf" read as numbers, but no amount or rate can be one.
+    return ok && std::isfinite(value) ? value : 0.0f;
 }
 
 QString NormalizeShortCode(const QString& code) {

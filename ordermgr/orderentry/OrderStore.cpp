@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
 #include "Gbk.h"
 #include "Transaction.h"
 #include "ordermgr/core/PlainRoutines.h"
@@ -272,7 +273,7 @@ PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error
         });
     } catch (const db::Error& failure) {
         if (error)
-            *error = failure.message();
+            *error = errortext::databaseFailure(failure);
         return PartsOrderResult::Failed;
     }
     return result;

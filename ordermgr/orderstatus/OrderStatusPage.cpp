@@ -304,6 +304,8 @@ void OrderStatusPage::pauseOrContinue() {
     const QString status = pausing ? Paused : Continued;
     if (!store_->setStatus(order, status)) {
         ui::error(QStringLiteral("更改生产状态失败：") + store_->lastError(), QStringLiteral("错误"), this);
+        // The list shows the order as it is stored now, and the button the command it allows.
+        FillStageList(shownList());
         return;
     }
     statusGrid_->setCell(StatusColumn, row, status);

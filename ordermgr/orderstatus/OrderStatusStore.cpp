@@ -200,8 +200,7 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
             shown->status = status;
         return true;
     } catch (const db::Error& error) {
-        lastError_ = error.message();
-        qWarning("order status: %s", qUtf8Printable(error.message()));
+        lastError_ = errortext::databaseFailure(error);
     } catch (const OrderRefused& refusal) {
         lastError_ = refusal.message();
     }

@@ -154,6 +154,18 @@ void PieceRatePage::pageShown() {
     showLastDays(30);
 }
 
+bool PieceRatePage::hasUnbookedRows() const {
+    const QList<PieceRateLine> lines = entryLines();
+    return std::any_of(lines.cbegin(), lines.cend(), &PieceRateStore::isFilled);
+}
+
+void PieceRatePage::forgetUser() {
+    EntryAndQueryPage::forgetUser();
+    clearEntries(QDateTime::currentDateTime());
+    shown_.reset();
+    store_->listing().close();
+}
+
 // --- The entry grid ---
 
 QString PieceRatePage::rowTime(int row) const {

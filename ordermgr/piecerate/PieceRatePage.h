@@ -49,6 +49,9 @@ public:
     ~PieceRatePage() override;
 
     void pageShown();
+    void forgetUser() override;
+    // Rows typed into the entry grid and not booked.
+    bool hasUnbookedRows() const;
     void clearEntryGrid(bool ask = true); // 清空
     void bookEntries();                   // 录入
     void runQuery();                      // 查询

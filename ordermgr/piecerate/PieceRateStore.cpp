@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "ErrorText.h"
+#include "FieldNumbers.h"
 #include "FieldRules.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -36,10 +37,16 @@ int countOf(const QString& text) {
     return readCount(text, &value) ? value : 0;
 }
 
+// A rate typed as a finite number ("nan" and "inf" are none).
 bool readRate(const QString& text, double* value) {
-    bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok;
+    const std::optional<double> rate = fieldnumbers::parseNumber(text);
+    *value = rate.value_or(0);
+    return rate.has_value();
+}
+
+// The rate and the amount are stored with four decimals in eighteen digits.
+bool fitsAmount(double value) {
+    return std::abs(value) < 1e14;
 }
 
 QDateTime readTime(const QString& text) {
@@ -151,6 +158,8 @@ int PieceRateStore::firstInvalid(const QList<PieceRateLine>& lines, QString* rea
         double rate = 0;
         if (!readRate(line.rate, &rate))
             return refuse(index, Field::Rate, QStringLiteral("的工价不是数字。"));
+        if (!fitsAmount(rate) || !fitsAmount(rate * countOf(line.qualified)))
+            return refuse(index, Field::Rate, QStringLiteral("的工价或金额太大，不能保存。"));
     }
     return -1;
 }
@@ -192,9 +201,8 @@ bool PieceRateStore::enter(const QList<PieceRateLine>& lines, const QString& use
             },
             db::Transaction::End::Commit);
     } catch (const db::Error& failure) {
-        qWarning("piece-rate entry: %s", qUtf8Printable(failure.message()));
         if (error)
-            *error = failure.message();
+            *error = errortext::databaseFailure(failure);
         return false;
     }
     if (booked)

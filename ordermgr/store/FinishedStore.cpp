@@ -1,8 +1,12 @@
 #include "ordermgr/store/FinishedStore.h"
 
+#include <cmath>
+
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
+#include "FieldNumbers.h"
 #include "FieldRules.h"
 #include "SlipCounter.h"
 #include "StockUnit.h"
@@ -48,10 +52,11 @@ bool wholeNumberAboveZero(const QString& text, int* value) {
     return ok && number > 0;
 }
 
-bool isNumber(const QString& text) {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+// A price the stock row can hold (four decimals, eighteen digits): "nan", "inf" or 1e20 typed
+// into the grid is refused with the other mistyped cells, before anything is booked.
+bool isPrice(const QString& text) {
+    const std::optional<double> price = fieldnumbers::parseNumber(text);
+    return price && std::abs(*price) < 1e14;
 }
 
 int quantityOf(const StoreLine& line) {
@@ -179,7 +184,7 @@ QString FinishedStore::nextSlipNo(bool receipt, db::Transaction& transaction) {
 
 int FinishedStore::firstInvalid(const QList<StoreLine>& lines) {
     for (int index = 0; index < lines.size(); ++index)
-        if (!wholeNumberAboveZero(lines.at(index).quantity, nullptr) || !isNumber(lines.at(index).price))
+        if (!wholeNumberAboveZero(lines.at(index).quantity, nullptr) || !isPrice(lines.at(index).price))
             return index;
     return -1;
 }
@@ -261,9 +266,8 @@ template <class Work> FinishedStore::Booking FinishedStore::book(Work&& work) {
         failed.error = busy.message();
         return failed;
     } catch (const db::Error& error) {
-        qWarning("finished-goods booking: %s", qUtf8Printable(error.message()));
         Booking failed;
-        failed.error = error.message();
+        failed.error = errortext::databaseFailure(error);
         return failed;
     }
 }

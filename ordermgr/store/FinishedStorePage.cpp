@@ -16,6 +16,7 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
@@ -202,15 +203,32 @@ void FinishedStorePage::pageShown() {
     writeHeaders();
     setButtonsByRights();
     const QStringList stores = store_->warehouses();
-    for (QComboBox* list : {fromStoreCombo_, storeCombo_, queryStoreCombo_})
+    // The stores chosen before the page was left stay chosen while they exist: rows typed for
+    // store B are not booked into the first store of the list.
+    const QList<QComboBox*> lists{fromStoreCombo_, storeCombo_, queryStoreCombo_};
+    QStringList chosen;
+    for (QComboBox* list : lists) {
+        chosen << list->currentText();
         list->clear();
+    }
     fromStoreCombo_->addItems(stores);
     storeCombo_->addItems(stores);
     queryStoreCombo_->addItem(AllStores);
     queryStoreCombo_->addItems(stores);
-    if (!stores.isEmpty())
-        for (QComboBox* list : {fromStoreCombo_, storeCombo_, queryStoreCombo_})
-            list->setCurrentIndex(0);
+    for (int index = 0; index < lists.size(); ++index)
+        if (lists.at(index)->count() > 0)
+            lists.at(index)->setCurrentIndex(std::max(0, lists.at(index)->findText(chosen.at(index))));
+}
+
+bool FinishedStorePage::hasUnbookedRows() const {
+    return !entryLines().isEmpty();
+}
+
+void FinishedStorePage::forgetUser() {
+    EntryAndQueryPage::forgetUser();
+    orderEdit_->clear();
+    productList_->hide();
+    store_->stockListing().close();
 }
 
 void FinishedStorePage::entryModeChanged() {

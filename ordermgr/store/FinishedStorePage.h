@@ -37,6 +37,9 @@ public:
     ~FinishedStorePage() override;
 
     void pageShown();
+    void forgetUser() override;
+    // Rows typed into the entry grid and not booked.
+    bool hasUnbookedRows() const;
     void entryModeChanged();              // 出入库 / 调拨
     void queryKindChanged();              // the kind of query
     void receiveOrTransfer();             // 入库, or 调拨 in transfer mode

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <cmath>
 #include <vector>
 
 #include "ordermgr/core/PlainRoutines.h"
@@ -47,7 +48,8 @@ bool cellNumber(const QString& cell, double* value) {
     }
     bool ok = false;
     *value = text.toDouble(&ok);
-    return ok;
+    // "nan" and "inf" read as numbers, but no count can be one.
+    return ok && std::isfinite(*value);
 }
 
 QString countText(double value) {

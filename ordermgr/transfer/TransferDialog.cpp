@@ -16,6 +16,7 @@
 #include "Boxes.h"
 #include "CellLook.h"
 #include "DisplayFormat.h"
+#include "FieldNumbers.h"
 #include "Gbk.h"
 #include "NotBuilt.h"
 #include "StringGrid.h"
@@ -54,12 +55,9 @@ QString markSuffix(int mark) {
     }
 }
 
+// Empty, or a finite number ("nan" and "inf" are none).
 bool isFloat(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return true;
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+    return text.trimmed().isEmpty() || fieldnumbers::parseNumber(text).has_value();
 }
 
 bool isInteger(const QString& text) {

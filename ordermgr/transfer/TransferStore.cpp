@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
 #include "Transaction.h"
 #include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/PlainRoutines.h"
@@ -96,8 +97,7 @@ template <typename Work> bool TransferStore::unit(const QString& order, Work&& w
         book_.run(order, work);
         return true;
     } catch (const db::Error& error) {
-        lastError_ = error.message();
-        qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+        lastError_ = errortext::databaseFailure(error);
         return false;
     } catch (const OrderRefused& refusal) {
         lastError_ = refusal.message();

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 
 #include "CellTyping.h"
+#include "DataGrid.h"
+#include "Dataset.h"
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
@@ -517,6 +519,69 @@ TEST_F(ReloginJourneyTest, UserWithoutPagesSeesNothingOfThePreviousUser) {
     for (QWidget* window : QApplication::topLevelWidgets())
         searchShows = searchShows || (window->objectName() == "TForm10" && window->isVisible());
     EXPECT_FALSE(searchShows);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// 计件工资 and 成品仓 are open to every user. What the administrator listed there (a worker's
+// wages, the stock) and the rows typed and not booked are his: he is asked before they go, and
+// the clerk logging in after him finds both tabs empty, so his rows are never booked in the
+// clerk's name.
+TEST_F(ReloginJourneyTest, WagesAndStockListedBeforeAreNotLeftToTheNextUser) {
+    OrderDataModule& data = form->data();
+    testsql::exec(data.IBTransaction3,
+                  "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) values("
+                  "current_timestamp, 'A07', 2, 100, 100, 200)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into tb_cpzkb(fb_cph, fb_sl, fb_dw, fb_dj, fb_ckh) values('P1', 10, '个', 2, 'A')");
+    data.IBTransaction3.commitRetaining();
+
+    const auto listedRows = [&](PageHost::PageIndex index, const char* gridName) {
+        auto* grid = form->pageSheet(index)->findChild<grid::DataGrid*>(gridName);
+        return grid && grid->dataset() && grid->dataset()->isOpen() ? grid->dataset()->rowCount() : 0;
+    };
+    clickTab(OrderMainWindow::PieceRatePage);
+    QWidget* wages = form->pageSheet(PageHost::PieceRatePage);
+    clickButton(wages, "Button35");
+    ASSERT_EQ(listedRows(PageHost::PieceRatePage, "DBGridEh2"), 1);
+    auto* wageRows = wages->findChild<grid::StringGrid*>("StringGrid3");
+    wageRows->setCell(2, 1, "A08");
+    wageRows->setCell(5, 1, "10");
+
+    clickTab(OrderMainWindow::FinishedStorePage);
+    QWidget* store = form->pageSheet(PageHost::FinishedStorePage);
+    clickButton(store, "Button38");
+    ASSERT_EQ(listedRows(PageHost::FinishedStorePage, "DBGridEh3"), 1);
+    auto* storeRows = store->findChild<grid::StringGrid*>("StringGrid7");
+    storeRows->setCell(1, 1, "P1");
+    storeRows->setCell(2, 1, "3");
+
+    // The unbooked rows are asked for: 否 keeps the administrator logged in with them.
+    const QString question = "计件工资、成品仓的录入表中有尚未录入的行";
+    responder.onMessage(question, ui::Button::No).once();
+    activate();
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown(question));
+    EXPECT_FALSE(program->loginWindow().isVisible());
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), login.name);
+    EXPECT_EQ(wageRows->cell(2, 1), "A08");
+    EXPECT_EQ(storeRows->cell(1, 1), "P1");
+
+    addUserRow("clerk", "pw", {"订单录入;", "", "", "", "", "", ""});
+    responder.onMessage(question, ui::Button::Yes).once();
+    logInAs("clerk", "pw");
+    ASSERT_EQ(form->data().CurrentUserId().trimmed(), "clerk");
+    EXPECT_EQ(count("select count(*) from tb_jjgz where fd_gh = 'A08'"), 0);
+    EXPECT_EQ(count("select count(*) from tb_cpcrkb"), 0);
+
+    clickTab(OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(listedRows(PageHost::PieceRatePage, "DBGridEh2"), 0) << "the administrator's wage listing";
+    EXPECT_TRUE(wageRows->cell(2, 1).isEmpty());
+    EXPECT_FALSE(wageRows->cell(1, 1).isEmpty()) << "the rows keep their times";
+    clickTab(OrderMainWindow::FinishedStorePage);
+    EXPECT_EQ(listedRows(PageHost::FinishedStorePage, "DBGridEh3"), 0) << "the administrator's stock listing";
+    EXPECT_TRUE(storeRows->cell(1, 1).isEmpty());
+    EXPECT_TRUE(storeRows->cell(2, 1).isEmpty());
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 

@@ -72,6 +72,8 @@ TEST(StrToNumberOrZero, GivesZeroForTextThatIsNoNumber) {
     EXPECT_FLOAT_EQ(StrToFloatOrZero("2.5"), 2.5f);
     EXPECT_FLOAT_EQ(StrToFloatOrZero("2,5"), 0.0f);
     EXPECT_FLOAT_EQ(StrToFloatOrZero("x"), 0.0f);
+    for (const char* notFinite : {"nan", "inf", "-inf", "1e40"})
+        EXPECT_FLOAT_EQ(StrToFloatOrZero(notFinite), 0.0f) << notFinite;
 }
 
 TEST(UserRights, MatchesWholeModuleNames) {

@@ -89,8 +89,7 @@ TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
         .onMessage("更改生产状态失败", ui::Button::Ok);
     page->pauseOrContinue();
-    EXPECT_EQ(rowOf("P1").value(4), "电镀生产中");
-    EXPECT_EQ(button("Button28")->text(), "暂停");
+    EXPECT_TRUE(rowOf("P1").isEmpty()) << "the list is read again after the refusal";
     EXPECT_TRUE(sent(BUS_ORDER_STATUS).isEmpty());
     EXPECT_EQ(shownTexts().size(), 3);
 
@@ -103,6 +102,50 @@ TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     page->pauseOrContinue();
     EXPECT_EQ(status("P2"), "电镀生产中");
     EXPECT_TRUE(shownTexts().contains("此操作需工序管理模块的“管理”权限"));
+}
+
+// Both copies list P1 in production; the other pauses it first. This copy's 暂停 is refused on the
+// stored state, writes nothing, and the list then shows 停止 with 继续 on the button, so the next
+// click does what the user now sees.
+TEST_F(OrderCommandsTest, PauseRefusedOnAStateChangedElsewhereReadsTheListAgain) {
+    addOrder("P1", {{"oddqzt", "电镀生产中"}});
+    openAs("boss");
+    page->showOrdersInProduction();
+    selectOrder("P1");
+    ASSERT_EQ(button("Button28")->text(), "暂停");
+
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    other.exec("update ordertable set oddqzt = '停止' where odid = 'P1'");
+
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
+        .onMessage("更改生产状态失败", ui::Button::Ok);
+    page->pauseOrContinue();
+    EXPECT_EQ(status("P1"), "停止");
+    EXPECT_TRUE(sent(BUS_ORDER_STATUS).isEmpty());
+    EXPECT_EQ(rowOf("P1").value(4), "停止");
+    EXPECT_EQ(button("Button28")->text(), "继续");
+
+    page->pauseOrContinue();
+    EXPECT_EQ(status("P1"), "继续生产中");
+}
+
+// A database failure of the command is said in Chinese; the engine's words stay in the log.
+TEST_F(OrderCommandsTest, PauseFailureShowsNoEngineText) {
+    addOrder("P1", {{"oddqzt", "电镀生产中"}});
+    office.exec("create exception no_pause 'engine words for the log'");
+    office.exec("create trigger ordertable_no_pause for ordertable before update as begin "
+                "if (new.oddqzt = '停止') then exception no_pause; end");
+    openAs("boss");
+    page->showOrdersInProduction();
+    selectOrder("P1");
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
+        .onMessage("更改生产状态失败", ui::Button::Ok);
+    page->pauseOrContinue();
+    EXPECT_EQ(status("P1"), "电镀生产中");
+    const QString box = shownTexts().value(shownTexts().size() - 1);
+    EXPECT_TRUE(box.contains("修改记录失败（表 ordertable）")) << box.toStdString();
+    EXPECT_FALSE(box.contains("engine words")) << box.toStdString();
+    EXPECT_FALSE(box.contains("update ")) << box.toStdString();
 }
 
 // Deleting order 01 takes its tracking, plans, lines and supplement lines with it and leaves the

@@ -272,6 +272,18 @@ TEST_F(PieceRatePageTest, EntryIsAllOrNothing) {
     EXPECT_EQ(grid->currentRow(), 3);
     EXPECT_EQ(grid->currentColumn(), Page::RateColumn);
 
+    // Rates the record cannot hold are refused as mistyped ones are, not met by the database.
+    for (const auto& [rate, box] :
+         {std::pair{"nan", "第3行的工价不是数字"}, std::pair{"inf", "第3行的工价不是数字"},
+          std::pair{"1e20", "第3行的工价或金额太大"}, std::pair{"9e13", "第3行的工价或金额太大"}}) {
+        SCOPED_TRACE(rate);
+        grid->setCell(Page::RateColumn, 3, rate);
+        responder.onMessage(box, ui::Button::Ok).once();
+        click("Button31");
+        EXPECT_EQ(stored(), 0);
+        EXPECT_TRUE(responder.unexpected().isEmpty());
+    }
+
     grid->setCell(Page::RateColumn, 3, "1.5");
     grid->setCell(Page::DefectsColumn, 4, "一");
     responder.onMessage("第4行的次品数不是整数", ui::Button::Ok).once();
@@ -285,6 +297,11 @@ TEST_F(PieceRatePageTest, EntryIsAllOrNothing) {
     click("Button31");
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(cells(), typed);
+    // The table is named; the engine's words and the statement stay in the log.
+    const QString failure = responder.shown().last().request.text;
+    EXPECT_TRUE(failure.contains("tb_jjgz")) << failure.toStdString();
+    EXPECT_FALSE(failure.contains("truncation", Qt::CaseInsensitive)) << failure.toStdString();
+    EXPECT_FALSE(failure.contains("insert into", Qt::CaseInsensitive)) << failure.toStdString();
 
     grid->setCell(Page::WorkerColumn, 2, "W2");
     click("Button31");

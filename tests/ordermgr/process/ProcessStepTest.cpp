@@ -121,8 +121,10 @@ TEST_F(ProcessTest, Piecework) {
 
     addLine("P2", 10, 0);
     open("组装", {}, "P2");
-    worker(1, "张三", "0", "10", "0", "0");
-    {
+    // A rate that is no number ("nan", "inf") counts as none, as 0 does.
+    for (const char* rate : {"0", "nan", "inf"}) {
+        SCOPED_TRACE(rate);
+        worker(1, "张三", rate, "10", "0", "0");
         ui::Responder answers;
         answers.onMessage("工价不能为零", ui::Button::Ok)
             .onMessage("本次录入的数量和当前工序的实际数量不符", ui::Button::Ok);
@@ -130,8 +132,9 @@ TEST_F(ProcessTest, Piecework) {
         EXPECT_TRUE(answers.unexpected().isEmpty());
         ASSERT_EQ(answers.shown().size(), 2);
         EXPECT_EQ(answers.shown().at(0).request.caption, "错误");
+        EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P2'"), "");
+        EXPECT_EQ(stored("select count(*) from tb_jjgz").toInt(), 0);
     }
-    EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P2'"), "");
 
     worker(1, "张三", "0.5", "10", "0", "0");
     worker(2, "李四", "0.5", "0", "0", "0");

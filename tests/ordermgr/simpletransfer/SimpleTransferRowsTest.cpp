@@ -60,15 +60,23 @@ TEST(SimpleTransferRows, CountsWrittenWhereOneIsAWholeNumber) {
     EXPECT_EQ(counts.value("A2")[0].finished, -3);
     EXPECT_EQ(firstRowWithBadCounts(rows), -1);
     EXPECT_EQ(firstRowWithBadCounts({rows[0], row("A1", "P5", "", "1", "0", "0", "abc")}), 1);
+    for (const char* notFinite : {"nan", "inf", "-inf"}) {
+        EXPECT_EQ(firstRowWithBadCounts({rows[0], row("A1", "P5", "", "1", "0", "0", "5", notFinite)}), 1)
+            << notFinite;
+        EXPECT_EQ(firstRowWithBadCounts({rows[0], row("A1", "P5", "", "1", "0", "0", notFinite, "5")}), 1)
+            << notFinite;
+    }
     EXPECT_EQ(splitOrderList("A1;A2 ;A1;;"), (QStringList{"A1", "A2"}));
 }
 
 // A quantity or stock that is no number stops the working out before any row changes.
 TEST(SimpleTransferRows, NoNumberChangesNothing) {
-    QList<SimpleTransferRow> rows{row("A1", "P1", "", "100", "20"), row("A1", "P2", "", "x")};
-    const QList<SimpleTransferRow> before = rows;
-    EXPECT_EQ(FillProductionNeeds(rows, 10, false), 1);
-    EXPECT_EQ(rows, before);
+    for (const char* typed : {"x", "nan", "inf"}) {
+        QList<SimpleTransferRow> rows{row("A1", "P1", "", "100", "20"), row("A1", "P2", "", typed)};
+        const QList<SimpleTransferRow> before = rows;
+        EXPECT_EQ(FillProductionNeeds(rows, 10, false), 1) << typed;
+        EXPECT_EQ(rows, before) << typed;
+    }
 }
 
 // A cell reads as the general conversion of its trimmed text reads it, an empty one as 0, and a

@@ -308,9 +308,12 @@ TEST_F(FinishedStorePageTest, FailedTransferBooksNothing) {
     responder.onMessage("调拨失败。", ui::Button::Ok).once();
     click("Button37");
     ASSERT_FALSE(responder.shown().isEmpty());
-    EXPECT_TRUE(responder.shown().last().request.text.contains("receipts into B are closed"))
-        << responder.shown().last().request.text.toStdString();
-    EXPECT_FALSE(responder.shown().last().request.text.contains("Success"));
+    // The table is named; the engine's words and the statement stay in the log.
+    const QString failure = responder.shown().last().request.text;
+    EXPECT_TRUE(failure.contains("新增记录失败（表 tb_cpcrkb）")) << failure.toStdString();
+    EXPECT_FALSE(failure.contains("receipts into B are closed")) << failure.toStdString();
+    EXPECT_FALSE(failure.contains("insert into", Qt::CaseInsensitive)) << failure.toStdString();
+    EXPECT_FALSE(failure.contains("Success"));
     EXPECT_EQ(stock("P1", "A"), 10);
     EXPECT_EQ(stock("P1", "B"), -1);
     EXPECT_EQ(count("tb_cpcckb"), 0);
@@ -326,6 +329,31 @@ TEST_F(FinishedStorePageTest, FailedTransferBooksNothing) {
     seen.execute();
     ASSERT_TRUE(seen.next());
     EXPECT_EQ(seen.value(0).toInt(), 0);
+}
+
+// A price the stock cannot hold is refused with the mistyped cells, on receipt and on issue,
+// and the row's cell is made current: nothing is booked and no engine text is shown.
+TEST_F(FinishedStorePageTest, PricesTheStockCannotHoldAreRefused) {
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_dw, fb_dj, fb_ckh) values('P1', 10, '个', 2, 'A')");
+    openAs();
+    chooseStores("", "A");
+    responder.onMessage("是否入库到", ui::Button::Yes)
+        .onMessage("现在进行出库操作，是否继续?", ui::Button::Yes);
+    for (const char* price : {"nan", "inf", "-inf", "1e20"}) {
+        SCOPED_TRACE(price);
+        for (const auto& [button, box] :
+             {std::pair{"Button37", "待入库数据有误"}, std::pair{"Button40", "待出库数据有误"}}) {
+            setRows({{"P2", "1", "个", "3"}, {"P1", "2", "个", price}});
+            responder.onMessage(box, ui::Button::Ok).once();
+            click(button);
+            EXPECT_TRUE(responder.unexpected().isEmpty());
+            EXPECT_EQ(grid->currentRow(), 2);
+            EXPECT_EQ(grid->cell(1, 2), "P1") << "the rows are kept";
+        }
+    }
+    EXPECT_EQ(stock("P1", "A"), 10);
+    EXPECT_EQ(stock("P2", "A"), -1);
+    EXPECT_EQ(count("tb_cpcrkb") + count("tb_cpcckb"), 0);
 }
 
 // Shortage marks of an earlier check are cleared by the next one: a corrected row is issued, not
@@ -443,6 +471,21 @@ TEST_F(FinishedStorePageTest, RightsAndModes) {
     control<QRadioButton>("RadioButton3")->click();
     EXPECT_EQ(control<QLabel>("Label3")->text(), "仓库号：");
     EXPECT_TRUE(control("Button40")->isVisibleTo(page));
+
+    // The stores chosen stay chosen when the page is shown again; a store deleted meanwhile
+    // falls back to the first.
+    chooseStores("B", "B");
+    control<QComboBox>("ComboBox4")->setCurrentText("B");
+    office.exec("insert into CKSDTABLE(CKM) values('C')");
+    page->pageShown();
+    EXPECT_EQ(control<QComboBox>("ComboBox2")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->currentText(), "B");
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->count(), 3);
+    office.exec("delete from CKSDTABLE where CKM = 'B'");
+    page->pageShown();
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), "A");
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->currentText(), "全部仓库");
 
     control<QRadioButton>("RadioButton7")->click();
     EXPECT_EQ(control<QLabel>("Label7")->text(), "出库单号");

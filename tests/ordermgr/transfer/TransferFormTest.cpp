@@ -237,6 +237,16 @@ TEST_F(TransferFormTest, FailedPlanSaveStoresNothing) {
     EXPECT_TRUE(shownTexts().last().contains("第 3 行"));
 
     parts()->setCell(1, 3, "");
+    // A quantity no record can hold is a mistyped cell: refused before anything is written.
+    const QString quantity = parts()->cell(3, 1);
+    for (const char* typed : {"nan", "inf"}) {
+        parts()->setCell(3, 1, typed);
+        responder.onMessage("红色显示的行有错误数据，请检查。", ui::Button::Ok).once();
+        click3("SpeedButton4");
+        EXPECT_EQ(shownTexts().last(), "红色显示的行有错误数据，请检查。") << typed;
+        EXPECT_EQ(planRows("ddsspj", "AB1234567890123"), 0) << typed;
+    }
+    parts()->setCell(3, 1, quantity);
     click3("SpeedButton4");
     ASSERT_EQ(planRows("ddsspj", "AB1234567890123"), 2);
     parts()->setCell(1, 2, "");

@@ -88,6 +88,12 @@ TEST_F(TransferStoreTest, TransferIsWholeOrNothing) {
 
     office.exec("insert into M_gongxu(ddid, cpid) values('A2', 'P2')");
     EXPECT_EQ(store->transfer("A2", {{"P1", 3}}), TransferStore::Outcome::Failed);
+    // Said in Chinese, naming the table; the engine's words and the statement go to the log.
+    EXPECT_TRUE(store->lastError().contains("记录已经存在")) << store->lastError().toStdString();
+    EXPECT_FALSE(store->lastError().contains("violation", Qt::CaseInsensitive))
+        << store->lastError().toStdString();
+    EXPECT_FALSE(store->lastError().contains("insert into", Qt::CaseInsensitive))
+        << store->lastError().toStdString();
     EXPECT_TRUE(state("A2").isEmpty());
     EXPECT_EQ(count("M_gongxu where ddid = 'A2'"), 1);
     EXPECT_TRUE(office.value("select KUOZHAN9 from orderdtltable where id = 'A2' and cpid = 'P1'").isNull());
