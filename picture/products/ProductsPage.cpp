@@ -982,7 +982,9 @@ void ProductsPage::saveProduct() {
     const QDateTime now = QDateTime::currentDateTime();
     product.zhuanse = ProductStore::dosDateTime(now);
 
-    const bool inserted = code != listCode();
+    // A product typed after 新建 is added even under the code of the product the list shows: a
+    // code that is taken is refused instead of writing over that product.
+    const bool inserted = code != listCode() || (form_.isLoaded() && form_.key().isEmpty());
     if (inserted) {
         editor_->CurrentProductId = editor_->products().insertProduct(product);
     } else {

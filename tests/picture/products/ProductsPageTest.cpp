@@ -13,6 +13,7 @@
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
+#include "DbError.h"
 #include "ImageBytes.h"
 #include "ProductsFixture.h"
 #include "Responder.h"
@@ -87,6 +88,29 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     responder.onMessage("编号不能为空。", ui::Button::Ok);
     page.saveProduct();
     EXPECT_EQ(responder.shown().size(), 1);
+}
+
+// 新建 on a shown product, then that product's code typed: the save adds a product, so the taken
+// code is refused and the stored product keeps its values.
+TEST_F(ProductsPageTest, ANewProductOfTheShownCodeIsNotWrittenOverIt) {
+    addProduct("S1");
+    exec("update bombiao set sming='说明' where cpbh='S1'");
+    show("S1");
+    page.newProduct();
+    page.findChild<QLineEdit*>("Edit69")->setText("S1");
+    page.findChild<QLineEdit*>("Edit70")->setText("新戒指");
+    responder.onMessage("当前颜色效果可能修改", ui::Button::Yes);
+    // The taken code goes to the program's error handler, which asks the user to check the code.
+    try {
+        page.saveCommand();
+        ADD_FAILURE() << "the save went through";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.isUniqueViolation()) << error.message().toStdString();
+    }
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit70")->text(), "新戒指") << "the typing stays";
+    EXPECT_EQ(value("select mingc || '/' || coalesce(sming,'') from bombiao where cpbh='S1'").toString(),
+              "名S1/说明");
+    EXPECT_EQ(count("select count(*) from bombiao"), 1);
 }
 
 TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
