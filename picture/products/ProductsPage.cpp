@@ -1236,7 +1236,18 @@ void ProductsPage::addPartLine() {
     line.drawingProcess = drawingProcessEdit_->text();
     line.specification = partSpecificationEdit_->text();
     line.mask = partSharedBox_->isChecked() ? BomLineStore::AllVariants : editor_->CurrentVariantMask;
-    const bool added = editor_->lines().addPartLine(line);
+    bool added = false;
+    try {
+        added = editor_->lines().addPartLine(line);
+    } catch (const db::RecordConflict& conflict) {
+        addPartButton_->setEnabled(true);
+        answerConflict(conflict, code);
+        return;
+    } catch (const LockChanged& changed) {
+        addPartButton_->setEnabled(true);
+        answerLockChanged(changed, code);
+        return;
+    }
     addPartButton_->setEnabled(true);
     if (!added) {
         say(QStringLiteral("该配件编号不存在！"));
@@ -1297,7 +1308,13 @@ void ProductsPage::addProcessLine() {
         else
             editor_->lines().addProcessLine(line);
     } catch (const db::RecordConflict& conflict) {
+        addProcessButton_->setEnabled(true);
         answerConflict(conflict, code);
+        return;
+    } catch (const LockChanged& changed) {
+        addProcessButton_->setEnabled(true);
+        answerLockChanged(changed, code);
+        return;
     }
     addProcessButton_->setEnabled(true);
     afterLineChange(true);

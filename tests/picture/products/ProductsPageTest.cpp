@@ -320,6 +320,45 @@ TEST_F(ProductsPageTest, AddingLines) {
 // A line's value its column cannot hold is refused before anything is asked or written, named by
 // its caption: a negative quantity or piece price, a process name beyond its column. A piece price
 // that is no number was stored as 0.
+// A line added on a stale page: the product deleted or locked on another workstation meanwhile
+// takes no line, and the page says so.
+TEST_F(ProductsPageTest, ALineIsNotAddedToAProductDeletedOrLockedElsewhere) {
+    addPart("P1", 2.5);
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"deleted", "delete from bombiao where cpbh='L1'", "已被其他工作站删除"},
+        {"locked", "update bombiao set lbie='锁定' where cpbh='L1'", "产品 L1 已被其他工作站锁定"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from pjyyb");
+        exec("delete from gyyyb");
+        exec("delete from bombiao");
+        const int id = addProduct("L1");
+        show("L1");
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(c.elsewhere));
+        notices.clear();
+        responder.onMessage(QString::fromUtf8(c.said), ui::Button::No);
+        page.findChild<QLineEdit*>("Edit82")->setText("P1");
+        page.findChild<QLineEdit*>("Edit74")->setText("8");
+        page.addPartLine();
+        page.findChild<QLineEdit*>("Edit85")->setText("2");
+        page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光");
+        page.addProcessLine();
+        EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 0);
+        EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 0);
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(c.said)) ||
+                    notices.join('|').contains(QString::fromUtf8(c.said)))
+            << notices.join('|').toStdString();
+    }
+}
+
 TEST_F(ProductsPageTest, LineValuesTheirColumnsCannotHoldAreRefused) {
     addPart("P1", 2.5);
     const int id = addProduct("L1");
