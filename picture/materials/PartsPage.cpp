@@ -759,6 +759,12 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
     router.setCheckedRoutine(Parts, 2, Command::DeleteCurrent, [this] { return deleteCurrentPart(); });
 }
 
+void PartsPage::forgetTyping() {
+    form_.dropTyping();
+    PendingPicturePath.clear();
+    setSaveEnabled(false);
+}
+
 void PartsPage::newPart() {
     // A new part replaces the one shown: its unsaved typing is saved or dropped first.
     if (saveEnabled_ && form_.hasTyping() && !leaveShownPart(QString()))

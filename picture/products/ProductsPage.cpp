@@ -841,6 +841,12 @@ double ProductsPage::labourFooter() const {
     return editor_->labourFooter();
 }
 
+void ProductsPage::forgetTyping() {
+    form_.dropTyping();
+    editor_->PendingPicturePath.clear();
+    emit saveEnabled(false);
+}
+
 void ProductsPage::newProduct() {
     // A new product replaces the one shown: its unsaved typing is saved or dropped first.
     if (unsavedEdits_ && form_.hasTyping() && !leaveShownProduct(QString()))

@@ -293,6 +293,11 @@ void SuppliersPage::showCurrentSupplier() {
     setSaveEnabled(false);
 }
 
+void SuppliersPage::forgetTyping() {
+    newFrom_.reset();
+    setSaveEnabled(false);
+}
+
 void SuppliersPage::newSupplier() {
     newFrom_ = currentListCode();
     for (QLineEdit* line : findChildren<QLineEdit*>())

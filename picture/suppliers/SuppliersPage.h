@@ -44,6 +44,9 @@ public:
     void registerCommands(picture::CommandRouter& router);
 
     void ActivateSuppliersPage();
+    // Another user logged in: what was typed and not saved is dropped; the page shows the supplier
+    // as stored when it is shown next.
+    void forgetTyping();
     // Shows the current supplier of the list.
     void showCurrentSupplier();
     void newSupplier();
