@@ -139,21 +139,26 @@ void ClearCostFormulas() {
 }
 
 void LoadStoredFormulas(const QList<QPair<QString, QString>>& rows) {
-    for (int kind = ManufacturingFeeFormula; kind <= LabelPriceFormula; ++kind)
-        SetCostFormula(kind, QString());
+    QStringList texts;
     for (const auto& [name, text] : rows) {
         // The name column may come blank-padded; the settings query matches it without them.
         QStringView trimmedName = QStringView(name);
         while (trimmedName.endsWith(' '))
             trimmedName.chop(1);
-        if (trimmedName != QLatin1String("Velkexp"))
-            continue;
-        for (int kind = ManufacturingFeeFormula; kind <= LabelPriceFormula; ++kind) {
-            QString prefix = QString("Velk%1=").arg(kind);
-            if (text.startsWith(prefix))
-                SetCostFormula(kind, text.mid(prefix.size(), StoredFormulaLength));
-        }
+        if (trimmedName == QLatin1String("Velkexp"))
+            texts.append(text);
     }
+    for (int kind = ManufacturingFeeFormula; kind <= LabelPriceFormula; ++kind)
+        SetCostFormula(kind, StoredFormulaText(texts, kind));
+}
+
+QString StoredFormulaText(const QStringList& rowTexts, int kind) {
+    const QString prefix = QString("Velk%1=").arg(kind);
+    QString found;
+    for (const QString& text : rowTexts)
+        if (text.startsWith(prefix))
+            found = text.mid(prefix.size(), StoredFormulaLength);
+    return found;
 }
 
 float EvalCostFormula(int kind, int manufacturingCoefficient, int managementRate, float labourCost,

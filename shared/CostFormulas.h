@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The four cost and price formulas: user-editable texts with Chinese variable names, filled with
 // the values of one product and evaluated. The slots are process-wide and written only while the
@@ -40,6 +41,11 @@ constexpr int StoredFormulaLength = 232;
 // named 'Velkexp' whose text begins "Velk1=" .. "Velk4=" sets that formula to at most
 // StoredFormulaLength characters of what follows. Later rows win; other rows are ignored.
 void LoadStoredFormulas(const QList<QPair<QString, QString>>& rows);
+
+// The text formula kind takes from the texts of the 'Velkexp' rows as LoadStoredFormulas reads
+// them (the last row "Velk<kind>=" wins, at most StoredFormulaLength characters), before blanks
+// and full-width signs are normalised; empty when no row holds it.
+QString StoredFormulaText(const QStringList& rowTexts, int kind);
 
 // The value of formula kind for one product. Costs enter with two decimals, coefficient and
 // rates as integers; "制造费" and "总成本" are formulas 1 and 3 with the same arguments. A

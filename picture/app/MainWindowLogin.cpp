@@ -88,6 +88,11 @@ void MainWindowLogin::logIn() {
     }
     form_.LoginName = Service.LoginName();
     page.clearPassword();
+    // A login is a new user: nothing the previous one typed and left unsaved is saved under this
+    // one's name. The pages show their records as stored when they are shown.
+    form_.partsPage()->forgetTyping();
+    form_.productsPage()->forgetTyping();
+    form_.suppliersPage()->forgetTyping();
     form_.ServerConnected = true;
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();

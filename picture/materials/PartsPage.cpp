@@ -656,7 +656,9 @@ bool PartsPage::savePart() {
     using ColourRow = MaterialStore::ColourRow;
     ColourRow colourRow = ColourRow::None;
     const int selected = coloursList_->currentRow();
-    const bool isNew = code != currentListCode();
+    // A part typed after 新建 is added even under the code of the part the list shows: a code
+    // that is taken is refused instead of writing over that part.
+    const bool isNew = code != currentListCode() || (form_.isLoaded() && form_.key().isEmpty());
     if (!isNew) {
         if (colour != PartColourKey) {
             const ui::Button answer = ui::question(
@@ -755,6 +757,12 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
                       [this] { codeEdit_->setText(codeEdit_->text() + QStringLiteral("-2")); });
     router.setCheckedRoutine(Parts, Any, Command::Save, [this] { return savePart(); });
     router.setCheckedRoutine(Parts, 2, Command::DeleteCurrent, [this] { return deleteCurrentPart(); });
+}
+
+void PartsPage::forgetTyping() {
+    form_.dropTyping();
+    PendingPicturePath.clear();
+    setSaveEnabled(false);
 }
 
 void PartsPage::newPart() {

@@ -59,6 +59,9 @@ public:
     // its stored values; before another part replaces unsaved typing the user is asked (save, drop
     // or stay on the part shown).
     void showCurrentPart();
+    // Another user logged in: what was typed and not saved is dropped; the page shows the part as
+    // stored when it is shown next.
+    void forgetTyping();
     void clearPartFields();
     // Saves the shown part; false when nothing was saved (refused, cancelled).
     bool savePart();

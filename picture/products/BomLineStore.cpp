@@ -115,7 +115,15 @@ void BomLineStore::OpenProductLines(db::Dataset& partLines, db::Dataset& process
 }
 
 bool BomLineStore::addPartLine(const PartLine& line) {
-    db::Statement s(transaction_,
+    return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The product as stored takes the line: one deleted or locked elsewhere takes none.
+        ProductStore::requireOpen(unit, line.productId);
+        return addPartLine(unit, line);
+    });
+}
+
+bool BomLineStore::addPartLine(db::Transaction& unit, const PartLine& line) {
+    db::Statement s(unit,
                     QStringLiteral("select ljbh,ljmc,guig,leib,bll,bzcb,hsl,hsdw,yans,bzu from ljxinxib "
                                    "where ljbh= :kh1"));
     s.setParam("kh1", line.partCode);
@@ -140,7 +148,7 @@ bool BomLineStore::addPartLine(const PartLine& line) {
                              {QStringLiteral("yanse"), s.value("yans")},
                              {QStringLiteral("maskcode"), line.mask}};
     s.close();
-    producttables::execute(transaction_, insertSql(PartLines, values), values);
+    producttables::execute(unit, insertSql(PartLines, values), values);
     return true;
 }
 
@@ -155,7 +163,11 @@ int BomLineStore::processLineNamed(int productId, const QString& name) {
 void BomLineStore::addProcessLine(const ProcessLine& line) {
     QVariantMap values = recordValues(line, processLineColumns());
     values.insert(QStringLiteral("id"), line.productId);
-    producttables::execute(transaction_, insertSql(ProcessLines, values), values);
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& unit) {
+        // The product as stored takes the line: one deleted or locked elsewhere takes none.
+        ProductStore::requireOpen(unit, line.productId);
+        producttables::execute(unit, insertSql(ProcessLines, values), values);
+    });
 }
 
 const QStringList& BomLineStore::comparedColumns(bool partLine) {

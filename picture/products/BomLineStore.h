@@ -50,7 +50,8 @@ public:
         int mask = AllVariants;
     };
     // Adds the line with the part's name, remark, standard cost, unit and colour; false when
-    // no part has the code.
+    // no part has the code. The product's row is read under a row lock in the same unit: a
+    // product gone throws db::RecordConflict (deleted), a locked one LockChanged, nothing added.
     bool addPartLine(const PartLine& line);
 
     struct ProcessLine {
@@ -73,6 +74,7 @@ public:
 
     // The key of the product's process line of exactly that name, 0 when there is none.
     int processLineNamed(int productId, const QString& name);
+    // Adds the line, guarded as addPartLine is.
     void addProcessLine(const ProcessLine& line);
     // Replaces the process line's values by those of line, while it holds those shown.
     void updateProcessLine(int lineId, const ProcessLine& line, const db::LoadedRecord& shown);
@@ -123,6 +125,7 @@ public:
                        const QString& productCode);
 
 private:
+    bool addPartLine(db::Transaction& unit, const PartLine& line);
     struct PartLineValues {
         int productId = 0;
         QString partCode;

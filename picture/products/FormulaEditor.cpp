@@ -29,6 +29,12 @@ const Rule Rules[4] = {
     {{QStringLiteral("条码价")}, "条码价公式内不能含有 条码价 关键字，且 人工费 配件费可能不可靠"},
 };
 
+// The formula as the rows store it; the default where none is stored, as the settings load it.
+QString storedText(const QStringList& rows, int kind) {
+    const QString stored = costformulas::StoredFormulaText(rows, kind);
+    return stored.trimmed().isEmpty() ? costformulas::DefaultCostFormula(kind) : stored;
+}
+
 } // namespace
 
 FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent)
@@ -45,7 +51,7 @@ FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent)
         fields_[i]->setFixedWidth(300);
         // A longer text would be cut when the settings are next loaded.
         fields_[i]->setMaxLength(costformulas::StoredFormulaLength);
-        fields_[i]->setText(costformulas::GetCostFormulaText(i + 1));
+        fields_[i]->setText(storedText(shownRows_, i + 1));
         layout->addWidget(new QLabel(labels[i], this), i, 0);
         layout->addWidget(fields_[i], i, 1);
     }
@@ -94,8 +100,13 @@ bool FormulaEditor::save() {
     try {
         store_.replaceStoredFormulas(texts, shownRows_);
     } catch (const db::RecordConflict& conflict) {
-        // Read again: saving once more replaces the formulas stored now.
-        shownRows_ = store_.storedFormulaRows();
+        // Read again: a formula left as shown takes the one stored now, one typed stays, and
+        // saving once more replaces the formulas stored now.
+        const QStringList stored = store_.storedFormulaRows();
+        for (int i = 0; i < 4; ++i)
+            if (fields_[i]->text() == storedText(shownRows_, i + 1))
+                fields_[i]->setText(storedText(stored, i + 1));
+        shownRows_ = stored;
         ui::warning(conflict.message() + QStringLiteral("本次保存没有写入任何数据。"), {}, this);
         return false;
     }

@@ -11,7 +11,7 @@ namespace picture {
 
 class CostStore;
 
-// The cost formula editor "编辑成本公式": the four formulas as the program holds them, checked
+// The cost formula editor "编辑成本公式": the four formulas as stored when it opens, checked
 // before they are stored. What is stored takes effect when the settings are loaded again.
 class FormulaEditor : public QDialog {
     Q_OBJECT

@@ -841,6 +841,12 @@ double ProductsPage::labourFooter() const {
     return editor_->labourFooter();
 }
 
+void ProductsPage::forgetTyping() {
+    form_.dropTyping();
+    editor_->PendingPicturePath.clear();
+    emit saveEnabled(false);
+}
+
 void ProductsPage::newProduct() {
     // A new product replaces the one shown: its unsaved typing is saved or dropped first.
     if (unsavedEdits_ && form_.hasTyping() && !leaveShownProduct(QString()))
@@ -982,7 +988,9 @@ void ProductsPage::saveProduct() {
     const QDateTime now = QDateTime::currentDateTime();
     product.zhuanse = ProductStore::dosDateTime(now);
 
-    const bool inserted = code != listCode();
+    // A product typed after 新建 is added even under the code of the product the list shows: a
+    // code that is taken is refused instead of writing over that product.
+    const bool inserted = code != listCode() || (form_.isLoaded() && form_.key().isEmpty());
     if (inserted) {
         editor_->CurrentProductId = editor_->products().insertProduct(product);
     } else {
@@ -1234,7 +1242,18 @@ void ProductsPage::addPartLine() {
     line.drawingProcess = drawingProcessEdit_->text();
     line.specification = partSpecificationEdit_->text();
     line.mask = partSharedBox_->isChecked() ? BomLineStore::AllVariants : editor_->CurrentVariantMask;
-    const bool added = editor_->lines().addPartLine(line);
+    bool added = false;
+    try {
+        added = editor_->lines().addPartLine(line);
+    } catch (const db::RecordConflict& conflict) {
+        addPartButton_->setEnabled(true);
+        answerConflict(conflict, code);
+        return;
+    } catch (const LockChanged& changed) {
+        addPartButton_->setEnabled(true);
+        answerLockChanged(changed, code);
+        return;
+    }
     addPartButton_->setEnabled(true);
     if (!added) {
         say(QStringLiteral("该配件编号不存在！"));
@@ -1295,7 +1314,13 @@ void ProductsPage::addProcessLine() {
         else
             editor_->lines().addProcessLine(line);
     } catch (const db::RecordConflict& conflict) {
+        addProcessButton_->setEnabled(true);
         answerConflict(conflict, code);
+        return;
+    } catch (const LockChanged& changed) {
+        addProcessButton_->setEnabled(true);
+        answerLockChanged(changed, code);
+        return;
     }
     addProcessButton_->setEnabled(true);
     afterLineChange(true);

@@ -60,6 +60,9 @@ public:
 
     // Each time the page is shown: the list read again, at the product the page showed.
     void ActivateProductsPage();
+    // Another user logged in: what was typed and not saved is dropped; the page shows the product
+    // as stored when it is shown next.
+    void forgetTyping();
     // "显示全部": every product in the list.
     void showAllProducts();
     // Closes the product list, as the program does before it ends.

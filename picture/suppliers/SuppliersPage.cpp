@@ -262,6 +262,9 @@ void SuppliersPage::ActivateSuppliersPage() {
 
 void SuppliersPage::showCurrentSupplier() {
     const QString code = currentListCode();
+    // The list read again while a new supplier is typed: the typing stays.
+    if (saveEnabled_ && newFrom_ && *newFrom_ == code)
+        return;
     std::optional<SupplierRecord> stored =
         code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
     if (saveEnabled_ && shown_ && stored && stored->gysbn == shown_->gysbn) {
@@ -275,6 +278,7 @@ void SuppliersPage::showCurrentSupplier() {
         return;
     }
     shown_ = stored;
+    newFrom_.reset();
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
@@ -289,7 +293,13 @@ void SuppliersPage::showCurrentSupplier() {
     setSaveEnabled(false);
 }
 
+void SuppliersPage::forgetTyping() {
+    newFrom_.reset();
+    setSaveEnabled(false);
+}
+
 void SuppliersPage::newSupplier() {
+    newFrom_ = currentListCode();
     for (QLineEdit* line : findChildren<QLineEdit*>())
         if (line != goodsBox_->lineEdit())
             line->clear();
@@ -314,7 +324,7 @@ bool SuppliersPage::saveSupplier() {
     }
     const SupplierRecord edited = recordFromFields();
     const std::optional<SupplierRecord> shown =
-        shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
+        !newFrom_ && shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
     try {
         SupplierStore(context_.data->IBTransaction1).save(edited, shown);
     } catch (const db::RecordConflict& conflict) {
@@ -355,6 +365,7 @@ void SuppliersPage::registerCommands(picture::CommandRouter& router) {
 }
 
 void SuppliersPage::copySupplier() {
+    newFrom_ = currentListCode();
     codeEdit_->setText(codeEdit_->text() + QStringLiteral("-2"));
     goodsBox_->clear();
     goodsBox_->setCurrentText(QString());

@@ -44,6 +44,9 @@ public:
     void registerCommands(picture::CommandRouter& router);
 
     void ActivateSuppliersPage();
+    // Another user logged in: what was typed and not saved is dropped; the page shows the supplier
+    // as stored when it is shown next.
+    void forgetTyping();
     // Shows the current supplier of the list.
     void showCurrentSupplier();
     void newSupplier();
@@ -90,6 +93,9 @@ private:
     QPointer<db::Dataset> shortageList_;
     // The supplier as it was loaded: a save writes only what differs from it.
     std::optional<SupplierRecord> shown_;
+    // While a new supplier is typed (新建, 复制并新建): the list's supplier then. The save adds a
+    // supplier, so a code that is taken is refused instead of writing over that supplier.
+    std::optional<QString> newFrom_;
     bool saveEnabled_ = false;
 
     QLineEdit *codeEdit_, *contactEdit_, *companyEdit_, *remarkEdit_, *mobileEdit_, *telephoneEdit_,

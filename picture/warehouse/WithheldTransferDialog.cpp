@@ -1,5 +1,6 @@
 #include "picture/warehouse/WithheldTransferDialog.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +53,20 @@ WithheldTransferDialog::WithheldTransferDialog(PartsIssue& issue, QWidget* paren
 }
 
 void WithheldTransferDialog::loadWithheldParts() {
+    // Read again: a deduction typed for a record that still holds what it showed stays typed.
+    QHash<int, QString> typed;
+    for (int row = 0; row < rows_.size() && row < grid_->rowCount(); ++row)
+        if (const QTableWidgetItem* cell = grid_->item(row, DeductionColumn))
+            typed.insert(rows_[row].id, cell->text());
+    const QList<WithheldRow> shown = rows_;
     rows_ = issue_.withheldStock();
+    const auto unchanged = [&](const WithheldRow& r) {
+        for (const WithheldRow& before : shown)
+            if (before.id == r.id)
+                return before.code == r.code && before.colour == r.colour && before.stock == r.stock &&
+                       before.withheld == r.withheld;
+        return false;
+    };
     grid_->setRowCount(0);
     grid_->setRowCount(int(rows_.size()));
     for (int row = 0; row < rows_.size(); ++row) {
@@ -62,7 +76,7 @@ void WithheldTransferDialog::loadWithheldParts() {
                                 r.colour,
                                 displayformat::formatNumber(r.stock, QStringLiteral("0.##")),
                                 withheldText(r.withheld),
-                                withheldText(r.withheld)};
+                                unchanged(r) ? typed.value(r.id) : withheldText(r.withheld)};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column != DeductionColumn)
@@ -89,6 +103,8 @@ void WithheldTransferDialog::transferWithheld() {
         deductions.append({rows_[row], grid_->item(row, DeductionColumn)->text()});
     if (const std::optional<QString> refusal = issue_.convertWithheld(deductions)) {
         ShowNotice(*refusal);
+        // A record changed elsewhere shows as stored now, so that 确定 can convert it again.
+        loadWithheldParts();
         return;
     }
     accept();

@@ -17,11 +17,12 @@ class WithheldTransferDialog : public QDialog {
 public:
     WithheldTransferDialog(PartsIssue& issue, QWidget* parent = nullptr);
 
-    // Fills the grid from the stock records with withheld parts.
+    // Fills the grid from the stock records with withheld parts; read again, a record that holds
+    // what it showed keeps the deduction typed.
     void loadWithheldParts();
     // A double-click on a row: its deduction to "0", or back to the withheld value.
     void toggleDeduction(int row);
-    // 确定: asks, converts and closes; a refused deduction is said and the form stays.
+    // 确定: asks, converts and closes; a refused deduction is said and the form stays, read again.
     void transferWithheld();
 
 private:

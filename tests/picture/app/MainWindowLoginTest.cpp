@@ -13,13 +13,16 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/suppliers/SuppliersPage.h"
 
 using namespace picture;
 
@@ -115,6 +118,53 @@ TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     login->UserAdmin->deleteUser();
     EXPECT_EQ(form->noticeBox->text(), "请先登陆。");
     EXPECT_TRUE(login->Service.rightsOf("clerk").has_value());
+}
+
+// A re-login is a new user: what the previous user typed into a record and left unsaved is gone
+// when the next user opens the page, which shows the record as stored.
+TEST_F(MainWindowLoginTest, ReLoginDropsWhatThePreviousUserTyped) {
+    {
+        CatalogueDataModule data;
+        data.connectMain(office.mainParams());
+        testsql::exec(
+            data.IBTransaction1,
+            "update YONGHUMING set cgkan='是', cgxie='是', pjkan='是', pjxie='是', bkan='是', bxie='是'");
+        testsql::exec(data.IBTransaction1, "insert into gysbiao(gysbn,gysxm,xyed) values('G1','甲',1000)");
+        testsql::exec(data.IBTransaction1,
+                      "insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
+                      "values(1,'A1','戒','开放','boss','2026-01-02','金色','无漆','默认效果')");
+        testsql::exec(data.IBTransaction1, "insert into ljxinxib(ljbh,ljmc,kcdw,hsdw,hsl,yans,suxs) "
+                                           "values('P1','名','个','个',1,'红','开放')");
+    }
+    const struct {
+        Page page;
+        QWidget* widget;
+        const char* field;
+        const char* stored;
+    } cases[] = {{Page::Suppliers, form->suppliersPage(), "Edit90", "甲"},
+                 {Page::Parts, form->partsPage(), "Edit45", "名"},
+                 {Page::Products, form->productsPage(), "Edit70", "戒"}};
+    const auto show = [&](Page page) {
+        pages->setCurrentIndex(pageIndex(page));
+        QCoreApplication::processEvents();
+        // The products list shows its record after a pause.
+        if (page == Page::Products)
+            form->productsPage()->showCurrentProduct();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        logIn("boss", "pw");
+        show(c.page);
+        auto* field = c.widget->findChild<QLineEdit*>(c.field);
+        ASSERT_EQ(field->text(), QString::fromUtf8(c.stored));
+        QTest::keyClicks(field, "typed");
+        login->logInAgain();
+        logIn("clerk", "pw");
+        pages->setCurrentIndex(pageIndex(Page::Login));
+        show(c.page);
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.stored));
+        login->logInAgain();
+    }
 }
 
 TEST_F(MainWindowLoginTest, OwnPasswordFields) {

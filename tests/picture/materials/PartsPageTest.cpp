@@ -49,6 +49,22 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
         << "a new colour joins the colour list";
 }
 
+// 新建 on a shown part, then that part's code typed: the save adds a part, so the taken code is
+// refused and the stored part keeps its values.
+TEST_F(PartsPageTest, ANewPartOfTheShownCodeIsRefusedNotWrittenOverIt) {
+    addPart("P-1");
+    exec("update ljxinxib set guig='SPEC1' where ljbh='P-1'");
+    showPart("P-1");
+    choose(NewEntry, 7, 1);
+    control<QLineEdit>(parts, "Edit44")->setText("P-1");
+    control<QLineEdit>(parts, "Edit45")->setText("扣子");
+    responder.onMessage("请检查编号是否重复", ui::Button::Ok);
+    choose(SaveEntry, 7, 1);
+    EXPECT_TRUE(responder.wasShown("请检查编号是否重复"));
+    EXPECT_EQ(text("select ljmc || '/' || guig from ljxinxib where ljbh='P-1'"), "名称P-1/SPEC1");
+    EXPECT_EQ(control<QLineEdit>(parts, "Edit45")->text(), "扣子") << "the typing stays";
+}
+
 TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
     struct Case {
         const char* name;

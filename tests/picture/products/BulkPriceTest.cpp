@@ -175,6 +175,54 @@ TEST_F(BulkPriceTest, FormulasStoredElsewhereWhileTheEditorIsOpen) {
     EXPECT_TRUE(rows().contains("Velk3=净成本*2")) << rows().toStdString();
 }
 
+// The program loaded its formulas before another workstation stored new ones: the editor shows
+// what is stored, so a save of one formula keeps the others' new texts. A save refused because
+// the formulas changed meanwhile shows the stored ones in the fields left as shown, the typing
+// in the others.
+TEST_F(BulkPriceTest, TheEditorShowsAndKeepsFormulasStoredElsewhere) {
+    exec("insert into fuzuxinxi(name,text) values('Velkexp','Velk3=1')");
+    data.IBTransaction1.commitRetaining();
+    costformulas::LoadStoredFormulas(SettingsStore(data.IBTransaction1).readRows("Velkexp"));
+    db::Attachment other;
+    other.open(office.mainParams());
+    const auto storeElsewhere = [&](const char* sql) {
+        db::Transaction work(other);
+        db::Statement(work, sql).execute();
+        work.commit();
+        data.IBTransaction1.commitRetaining();
+    };
+    const auto rows = [&] {
+        return value("select list(text, '|') from (select text from fuzuxinxi where name='Velkexp' order by "
+                     "text)")
+            .toString();
+    };
+    storeElsewhere("update fuzuxinxi set text='Velk3=2' where name='Velkexp'");
+    CostStore store(data.IBTransaction1, SettingsStore(data.IBTransaction1));
+    {
+        FormulaEditor editor(store);
+        EXPECT_EQ(editor.findChild<QLineEdit*>("Formula3")->text(), "2");
+        EXPECT_EQ(editor.findChild<QLineEdit*>("Formula1")->text(), costformulas::DefaultCostFormula(1));
+        editor.findChild<QLineEdit*>("Formula1")->setText("人工费*0.2");
+        responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok)
+            .onMessage("公式保存成功。", ui::Button::Ok);
+        ASSERT_TRUE(editor.save());
+        EXPECT_TRUE(rows().contains("Velk3=2")) << rows().toStdString();
+        EXPECT_TRUE(rows().contains("Velk1=人工费*0.2")) << rows().toStdString();
+    }
+    FormulaEditor editor(store);
+    EXPECT_EQ(editor.findChild<QLineEdit*>("Formula1")->text(), "人工费*0.2")
+        << "the save shows when reopened";
+    storeElsewhere("update fuzuxinxi set text='Velk3=3' where name='Velkexp' and text='Velk3=2'");
+    editor.findChild<QLineEdit*>("Formula4")->setText("总成本*5");
+    responder.onMessage("已被其他工作站修改", ui::Button::Ok);
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(editor.findChild<QLineEdit*>("Formula3")->text(), "3");
+    EXPECT_EQ(editor.findChild<QLineEdit*>("Formula4")->text(), "总成本*5");
+    ASSERT_TRUE(editor.save());
+    EXPECT_TRUE(rows().contains("Velk3=3")) << rows().toStdString();
+    EXPECT_TRUE(rows().contains("Velk4=总成本*5")) << rows().toStdString();
+}
+
 // A formula typed into the editor comes back whole from the store at the next load: the editor
 // takes no more characters than the load keeps.
 TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {

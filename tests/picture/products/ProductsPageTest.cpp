@@ -13,6 +13,7 @@
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
+#include "DbError.h"
 #include "ImageBytes.h"
 #include "ProductsFixture.h"
 #include "Responder.h"
@@ -87,6 +88,29 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     responder.onMessage("编号不能为空。", ui::Button::Ok);
     page.saveProduct();
     EXPECT_EQ(responder.shown().size(), 1);
+}
+
+// 新建 on a shown product, then that product's code typed: the save adds a product, so the taken
+// code is refused and the stored product keeps its values.
+TEST_F(ProductsPageTest, ANewProductOfTheShownCodeIsNotWrittenOverIt) {
+    addProduct("S1");
+    exec("update bombiao set sming='说明' where cpbh='S1'");
+    show("S1");
+    page.newProduct();
+    page.findChild<QLineEdit*>("Edit69")->setText("S1");
+    page.findChild<QLineEdit*>("Edit70")->setText("新戒指");
+    responder.onMessage("当前颜色效果可能修改", ui::Button::Yes);
+    // The taken code goes to the program's error handler, which asks the user to check the code.
+    try {
+        page.saveCommand();
+        ADD_FAILURE() << "the save went through";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.isUniqueViolation()) << error.message().toStdString();
+    }
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit70")->text(), "新戒指") << "the typing stays";
+    EXPECT_EQ(value("select mingc || '/' || coalesce(sming,'') from bombiao where cpbh='S1'").toString(),
+              "名S1/说明");
+    EXPECT_EQ(count("select count(*) from bombiao"), 1);
 }
 
 TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
@@ -296,6 +320,45 @@ TEST_F(ProductsPageTest, AddingLines) {
 // A line's value its column cannot hold is refused before anything is asked or written, named by
 // its caption: a negative quantity or piece price, a process name beyond its column. A piece price
 // that is no number was stored as 0.
+// A line added on a stale page: the product deleted or locked on another workstation meanwhile
+// takes no line, and the page says so.
+TEST_F(ProductsPageTest, ALineIsNotAddedToAProductDeletedOrLockedElsewhere) {
+    addPart("P1", 2.5);
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"deleted", "delete from bombiao where cpbh='L1'", "已被其他工作站删除"},
+        {"locked", "update bombiao set lbie='锁定' where cpbh='L1'", "产品 L1 已被其他工作站锁定"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from pjyyb");
+        exec("delete from gyyyb");
+        exec("delete from bombiao");
+        const int id = addProduct("L1");
+        show("L1");
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(c.elsewhere));
+        notices.clear();
+        responder.onMessage(QString::fromUtf8(c.said), ui::Button::No);
+        page.findChild<QLineEdit*>("Edit82")->setText("P1");
+        page.findChild<QLineEdit*>("Edit74")->setText("8");
+        page.addPartLine();
+        page.findChild<QLineEdit*>("Edit85")->setText("2");
+        page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光");
+        page.addProcessLine();
+        EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 0);
+        EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 0);
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(c.said)) ||
+                    notices.join('|').contains(QString::fromUtf8(c.said)))
+            << notices.join('|').toStdString();
+    }
+}
+
 TEST_F(ProductsPageTest, LineValuesTheirColumnsCannotHoldAreRefused) {
     addPart("P1", 2.5);
     const int id = addProduct("L1");

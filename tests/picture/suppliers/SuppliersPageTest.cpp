@@ -73,6 +73,34 @@ TEST_F(SuppliersPageTest, ChangedCodeInsertsANewSupplierAndLeavesTheOld) {
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 100);
 }
 
+// 新建 (or 复制并新建) on a shown supplier, then its code typed: the save adds a supplier, so the
+// taken code is refused and the stored supplier keeps its values; the list read again meanwhile
+// leaves the typing of the new supplier.
+TEST_F(SuppliersPageTest, ANewSupplierOfTheShownCodeIsRefusedNotWrittenOverIt) {
+    for (const char* command : {NewEntry, CopyAsNewEntry}) {
+        SCOPED_TRACE(command);
+        exec("delete from gysbiao");
+        addSupplier("G1", "甲公司");
+        showSupplier("G1");
+        choose(command, 6, 2);
+        auto* code = control<QLineEdit>(suppliers, "Edit89");
+        control<QLineEdit>(suppliers, "Edit90")->clear();
+        QTest::keyClicks(control<QLineEdit>(suppliers, "Edit90"), "lisi");
+        code->setText("G1");
+        suppliers.ActivateSuppliersPage();
+        EXPECT_EQ(control<QLineEdit>(suppliers, "Edit90")->text(), "lisi");
+        ui::Responder answers;
+        answers.onMessage("请检查编号是否重复", ui::Button::Ok);
+        notices.clear();
+        choose(SaveEntry, 6, 2);
+        EXPECT_EQ(text("select coalesce(gysxm,'') || '/' || gysgsm from gysbiao"), "/甲公司");
+        EXPECT_EQ(count("select count(*) from gysbiao"), 1);
+        EXPECT_FALSE(notices.contains("保存成功！"));
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+        EXPECT_EQ(control<QLineEdit>(suppliers, "Edit90")->text(), "lisi") << "the typing stays";
+    }
+}
+
 TEST_F(SuppliersPageTest, CommandsFollowTheRights) {
     struct Case {
         const char* name;

@@ -252,6 +252,38 @@ TEST_F(WarehousePageTest, BoxesAndGridsShowWhatTheyHoldWhole) {
     EXPECT_GE(header->sectionSize(last), header->sectionSizeHint(last));
 }
 
+// 预扣转存 refused because another workstation changed a withheld record meanwhile: the window
+// reads the records again, the changed one as stored, the deduction typed for the other kept, so
+// that 确定 converts them.
+TEST_F(WarehousePageTest, AWithheldConversionRefusedReadsTheRecordsAgain) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,shul,danj,zong,beiyong6,ztai) "
+         "values(1,'P1','扣子','个',10,2,20,4,'在库')");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,shul,danj,zong,beiyong6,ztai) "
+         "values(2,'P2','链条','条',5,1,5,2,'在库')");
+    PartsIssue issue(data.IBDatabase1);
+    WithheldTransferDialog form(issue);
+    form.loadWithheldParts();
+    auto* grid = form.findChild<QTableWidget*>("StringGrid1");
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->item(1, 5)->setText("1");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update ljckb set beiyong6=3 where id=1");
+
+    responder.onMessage(QStringLiteral("是否进行库存预扣值抵扣？"), ui::Button::Yes);
+    form.transferWithheld();
+    EXPECT_TRUE(notice().contains(QStringLiteral("已被其他工作站修改"))) << notice().toStdString();
+    EXPECT_EQ(value("select beiyong6 from ljckb where id=2"), 2) << "nothing converted";
+    EXPECT_EQ(grid->item(0, 4)->text(), "3");
+    EXPECT_EQ(grid->item(0, 5)->text(), "3");
+    EXPECT_EQ(grid->item(1, 5)->text(), "1") << "the typing stays";
+
+    form.transferWithheld();
+    EXPECT_EQ(value("select shul from ljckb where id=1"), 7);
+    EXPECT_EQ(value("select beiyong6 from ljckb where id=1"), 0);
+    EXPECT_EQ(value("select beiyong6 from ljckb where id=2"), 1);
+}
+
 TEST_F(WarehousePageTest, OverLongInputIsRefusedAsItIsTyped) {
     auto* applicant = control<QComboBox>(page, "ComboBox17")->lineEdit();
     const struct {
