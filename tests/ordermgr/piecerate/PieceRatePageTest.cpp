@@ -297,9 +297,8 @@ TEST_F(PieceRatePageTest, EntryIsAllOrNothing) {
     click("Button31");
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(cells(), typed);
-    // The table is named; the engine's words and the statement stay in the log.
+    // Refused by the column's rule: neither the engine's words nor the statement reach the box.
     const QString failure = responder.shown().last().request.text;
-    EXPECT_TRUE(failure.contains("tb_jjgz")) << failure.toStdString();
     EXPECT_FALSE(failure.contains("truncation", Qt::CaseInsensitive)) << failure.toStdString();
     EXPECT_FALSE(failure.contains("insert into", Qt::CaseInsensitive)) << failure.toStdString();
 
