@@ -1,5 +1,7 @@
 #include "picture/templates/TemplateStore.h"
 
+#include <QMap>
+
 #include "Dataset.h"
 #include "RecordConflict.h"
 #include "Statement.h"
@@ -159,28 +161,56 @@ void TemplateStore::saveLines(int templateId, const QString& name, const QList<L
     });
 }
 
-void TemplateStore::deleteTemplate(int templateId, const QString& name) {
+void TemplateStore::deleteTemplate(int templateId, const QString& name, const QList<Line>& shown) {
     // The lines and their header go together: a header without its lines would be left otherwise.
     transaction_.run([&] {
+        db::Statement header(transaction_,
+                             QStringLiteral("select id from MUBAN where id=:id for update with lock"));
+        header.setParam(QStringLiteral("id"), templateId);
+        header.execute();
+        if (!header.next())
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(name));
+        header.close();
+        // The header's lock keeps another workstation's save of the lines waiting; the lines as
+        // stored must be those the window showed.
+        db::Statement stored(transaction_, QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id "
+                                                          "for update with lock"));
+        stored.setParam(QStringLiteral("id"), templateId);
+        stored.execute();
+        QMap<QString, int> storedLines, shownLines;
+        while (stored.next())
+            storedLines.insert(stored.value(0).toString().trimmed(), stored.value(1).toInt());
+        stored.close();
+        for (const Line& line : shown)
+            shownLines.insert(line.code, line.quantity);
+        if (storedLines != shownLines)
+            throw db::RecordConflict(db::RecordConflict::Kind::Changed, recordName(name));
         for (const QString& sql : {QStringLiteral("delete from MUBANMINGXI where id=:id"),
                                    QStringLiteral("delete from MUBAN where id=:id")}) {
             db::Statement remove(transaction_, sql);
             remove.setParam(QStringLiteral("id"), templateId);
             remove.execute();
-            if (sql.contains(QStringLiteral("from MUBAN ")))
-                db::requireRecordWritten(remove, recordName(name), [] { return false; });
         }
     });
 }
 
-void TemplateStore::deleteLine(int templateId, const QString& code) {
+void TemplateStore::deleteLine(int templateId, const QString& code, int shownQuantity) {
     transaction_.run([&] {
         db::Statement remove(transaction_,
-                             QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code"));
+                             QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code "
+                                            "and SL is not distinct from :was"));
         remove.setParam(QStringLiteral("id"), templateId);
         remove.setParam(QStringLiteral("code"), code);
+        remove.setParam(QStringLiteral("was"), shownQuantity);
         remove.execute();
-        db::requireRecordWritten(remove, QStringLiteral("模板的产品 ") + code, [] { return false; });
+        db::requireRecordWritten(remove, QStringLiteral("模板的产品 ") + code, [&] {
+            db::Statement exists(
+                transaction_, QStringLiteral("select count(*) from MUBANMINGXI where id=:id and CPBH=:code"));
+            exists.setParam(QStringLiteral("id"), templateId);
+            exists.setParam(QStringLiteral("code"), code);
+            exists.execute();
+            return exists.next() && exists.value(0).toInt() > 0;
+        });
     });
 }
 

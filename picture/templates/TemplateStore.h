@@ -49,10 +49,13 @@ public:
     // another workstation changed, deleted or added too: nothing is written and db::RecordConflict
     // names the template (name: what the window calls it).
     void saveLines(int templateId, const QString& name, const QList<Line>& lines, const QList<Line>& shown);
-    // The template and its lines, together; a template already gone: db::RecordConflict (deleted).
-    void deleteTemplate(int templateId, const QString& name = {});
-    // A line already gone: db::RecordConflict (deleted).
-    void deleteLine(int templateId, const QString& code);
+    // The template and its lines, together, while its stored lines, read under lock in the same
+    // unit, are those shown; a line changed, added or deleted elsewhere: db::RecordConflict
+    // (changed), a template already gone: db::RecordConflict (deleted); nothing is deleted.
+    void deleteTemplate(int templateId, const QString& name, const QList<Line>& shown);
+    // The line while it holds the quantity shown; changed: db::RecordConflict (changed), gone:
+    // db::RecordConflict (deleted).
+    void deleteLine(int templateId, const QString& code, int shownQuantity);
     // What a conflict calls the template: "模板 name".
     static QString recordName(const QString& name);
 

@@ -1,5 +1,7 @@
 #include "picture/templates/TemplateWindow.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -228,9 +230,10 @@ void TemplateWindow::deleteTemplate() {
                       ui::Icon::Question, this))
         return;
     try {
-        store_.deleteTemplate(shownTemplateId_, shownName_);
+        store_.deleteTemplate(shownTemplateId_, shownName_, shownLines_);
     } catch (const db::RecordConflict& conflict) {
         answerConflict(conflict);
+        return;
     }
     shownTemplateId_ = 0;
     for (int column = 0; column < headerGrid_->columnCount(); ++column)
@@ -247,11 +250,16 @@ void TemplateWindow::deleteProductLine() {
         return;
     if (code.isEmpty())
         return;
-    if (shownTemplateId_ != 0) {
+    const auto shown = std::find_if(shownLines_.cbegin(), shownLines_.cend(),
+                                    [&](const TemplateStore::Line& line) { return line.code == code; });
+    // A line typed and not saved yet is only taken off the grid.
+    if (shownTemplateId_ != 0 && shown != shownLines_.cend()) {
         try {
-            store_.deleteLine(shownTemplateId_, code);
+            store_.deleteLine(shownTemplateId_, code, shown->quantity);
         } catch (const db::RecordConflict& conflict) {
+            // The template is read again (when the user says so): the row shows what is stored.
             answerConflict(conflict);
+            return;
         }
         shownLines_.removeIf([&](const TemplateStore::Line& line) { return line.code == code; });
     }

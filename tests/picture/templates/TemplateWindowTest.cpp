@@ -143,7 +143,8 @@ TEST_F(TemplateWindowTest, ModifySaveUpdatesKnownLinesAddsNewOnesAndDeletesGoWho
 
 // Another workstation changed the shown template before this one saved or deleted: only the lines
 // this user changed are written, each while it still holds what was shown; a template or line
-// gone meanwhile is not written again, and no line is ever stored without its template.
+// changed or gone meanwhile is neither written again nor deleted, and no line is ever stored
+// without its template.
 TEST_F(TemplateWindowTest, SavesAndDeletesFromAStaleWindow) {
     struct Case {
         const char* what;
@@ -190,6 +191,24 @@ TEST_F(TemplateWindowTest, SavesAndDeletesFromAStaleWindow) {
          "5",
          "模板的产品 B2 已被其他工作站删除。",
          {"A1|2"}},
+        {"the line changed, deleted",
+         "update MUBANMINGXI set SL=9 where CPBH='B2'",
+         "Button3",
+         "5",
+         "模板的产品 B2 已被其他工作站修改。",
+         {"A1|2", "B2|9"}},
+        {"another line changed, the template deleted",
+         "update MUBANMINGXI set SL=9 where CPBH='A1'",
+         "Button2",
+         "5",
+         "模板 套装 已被其他工作站修改。",
+         {"A1|9", "B2|5"}},
+        {"a line added, the template deleted",
+         "insert into MUBANMINGXI(ID,CPBH,SL) select id,'C3',1 from MUBAN",
+         "Button2",
+         "5",
+         "模板 套装 已被其他工作站修改。",
+         {"A1|2", "B2|5", "C3|1"}},
     };
     CatalogueDataModule other;
     other.connectMain(office.mainParams());
