@@ -232,7 +232,7 @@ void TemplateWindow::deleteTemplate() {
     try {
         store_.deleteTemplate(shownTemplateId_, shownName_, shownLines_);
     } catch (const db::RecordConflict& conflict) {
-        answerConflict(conflict);
+        answerConflict(conflict, userprompts::ConflictCommand::Delete);
         return;
     }
     shownTemplateId_ = 0;
@@ -258,7 +258,7 @@ void TemplateWindow::deleteProductLine() {
             store_.deleteLine(shownTemplateId_, code, shown->quantity);
         } catch (const db::RecordConflict& conflict) {
             // The template is read again (when the user says so): the row shows what is stored.
-            answerConflict(conflict);
+            answerConflict(conflict, userprompts::ConflictCommand::Delete);
             return;
         }
         shownLines_.removeIf([&](const TemplateStore::Line& line) { return line.code == code; });
@@ -266,9 +266,10 @@ void TemplateWindow::deleteProductLine() {
     lineGrid_->setCell(0, row, QString());
 }
 
-void TemplateWindow::answerConflict(const db::RecordConflict& conflict) {
+void TemplateWindow::answerConflict(const db::RecordConflict& conflict,
+                                    userprompts::ConflictCommand command) {
     userprompts::BoxPrompts prompts;
-    if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("提示"))) {
+    if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("提示"), command)) {
         store_.list().refresh();
         if (store_.list().locate(QStringLiteral("id"), shownTemplateId_))
             showClickedTemplate();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "RecordConflictPrompt.h"
 #include "picture/templates/TemplateStore.h"
 
 class QGroupBox;
@@ -54,7 +55,8 @@ private:
     void run(const std::function<void()>& work);
     // A write found the template changed or gone elsewhere; nothing was written. The user is told
     // and may have the template shown again as stored.
-    void answerConflict(const db::RecordConflict& conflict);
+    void answerConflict(const db::RecordConflict& conflict,
+                        userprompts::ConflictCommand command = userprompts::ConflictCommand::Save);
 
     TemplateStore& store_;
     int shownTemplateId_ = 0;
