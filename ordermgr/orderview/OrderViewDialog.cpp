@@ -1,5 +1,7 @@
 #include "ordermgr/orderview/OrderViewDialog.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,9 +56,11 @@ QString dateText(const QDate& date) {
 bool isNumber(const QString& text, double* value = nullptr) {
     bool ok = false;
     const double number = text.toDouble(&ok);
+    // "nan" and "inf" read as numbers, but no line can hold them.
+    ok = ok && std::isfinite(number) && !text.contains(' ');
     if (ok && value)
         *value = number;
-    return ok && !text.contains(' ');
+    return ok;
 }
 
 // The columns' captions, 0 to 19.

@@ -318,11 +318,16 @@ TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
     EXPECT_EQ(grid().cell(Code, 2), "");
     EXPECT_FALSE(form->RefuseRepeatedCode(1)) << "the first line of the code stays";
     type(Code, 2, "P1");
-    type(Quantity, 2, "1 2");
     responder.onMessage("当前行的数字不是有效的数字", ui::Button::Ok);
-    EXPECT_FALSE(form->saveLines());
-    EXPECT_EQ(grid().currentRow(), 2);
-    EXPECT_EQ(count("select count(*) from orderdtltable"), 0) << "nothing written before the check";
+    // Texts the number reader takes for a number no line can hold are no numbers either.
+    for (const char* quantity : {"1 2", "nan", "inf", "-inf"}) {
+        SCOPED_TRACE(quantity);
+        type(Quantity, 2, quantity);
+        EXPECT_FALSE(form->saveLines());
+        EXPECT_EQ(grid().currentRow(), 2);
+        EXPECT_EQ(count("select count(*) from orderdtltable"), 0) << "nothing written before the check";
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
 // 清空 answered No changes nothing; 清除成品预扣 clears the row colour's record only.
