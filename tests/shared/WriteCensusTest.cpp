@@ -262,16 +262,16 @@ const Row Census[] = {
     {"shared/labels/LabelStore.cpp", "update bombiao set beiyong12=", Guard::LockedState, "the stored label price is read with lock in the unit and must be the one the form read; a price left as read is not written"},
     {"shared/labels/LabelStore.cpp", "delete from codeprint_tmp wher", Guard::OwnTable, "the rows of the print job's own key"},
     {"shared/labels/LabelStore.cpp", "insert into codeprint_tmp(cpbh", Guard::OwnTable, "the rows of the print job's own key"},
-    {"picture/materials/MaterialStore.cpp", "insertsql(qstringliteral(\"ljxinxib\")", Guard::KeyRefused, "a taken part code is refused by name"},
+    {"picture/materials/MaterialStore.cpp", "insertsql(qstringliteral(\"ljxinxib\")", Guard::KeyRefused, "a code taken (before or by another workstation) is refused by the engine's key, the refusal naming the part; nothing written"},
     {"picture/materials/MaterialStore.cpp", "updatesql(qstringliteral(\"ljxinxib\"), changed,", Guard::Loaded, "only the fields changed, with the values shown in the WHERE"},
     {"picture/products/BomLineStore.cpp", "insertsql(table,", Guard::AppendOnly, "copied lines of their own keys"},
     {"picture/products/BomLineStore.cpp", "insertsql(partlines,", Guard::LockedState, "a new line of its own key, added in a unit that read its product's lock with lock first; a product gone or locked takes none"},
     {"picture/products/BomLineStore.cpp", "insertsql(processlines,", Guard::LockedState, "a new line of its own key, added in a unit that read its product's lock with lock first; a product gone or locked takes none"},
     {"picture/products/BomLineStore.cpp", "updatesql(table, values, linecondition)", Guard::LockedState, "every line write reads the line with lock in its unit first and compares the values shown (the edited cell, the process line replaced, the strategy and price); a strategy's price is worked out from that line"},
-    {"picture/products/ProductStore.cpp", "insertsql(qstringliteral(\"bombiao\")", Guard::KeyRefused, "a taken product code is refused by name"},
+    {"picture/products/ProductStore.cpp", "insertsql(qstringliteral(\"bombiao\")", Guard::KeyRefused, "a code taken (before or by another workstation) is refused by the engine's unique code, the refusal naming the product; nothing written"},
     {"picture/products/ProductStore.cpp", "updatesql(qstringliteral(\"bombiao\")", Guard::Loaded, "the product's values shown are in the WHERE"},
     {"picture/suppliers/SupplierStore.cpp", "updatesql(qstringliteral(\"gysbiao\")", Guard::Loaded, "only the fields changed, with the values shown in the WHERE"},
-    {"picture/suppliers/SupplierStore.cpp", "insertsql(qstringliteral(\"gysbiao\")", Guard::KeyRefused, "a taken supplier code is refused by name"},
+    {"picture/suppliers/SupplierStore.cpp", "insertsql(qstringliteral(\"gysbiao\")", Guard::KeyRefused, "a code taken (before or by another workstation) is refused by the engine's key, the refusal naming the supplier; nothing written"},
 };
 // clang-format on
 
