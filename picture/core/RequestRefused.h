@@ -23,4 +23,10 @@ inline QString lockedPictureText(const QString& record) {
     return QStringLiteral("当前资料已经被锁定或者图片不存在（%1 已被锁定，图片没有删除）。").arg(record);
 }
 
+// The refusal of a new record whose code another record holds (stored before, or by another
+// workstation since the form was filled in).
+inline QString takenCodeText(const QString& record) {
+    return QStringLiteral("%1 已经存在，请检查编号是否重复。本次保存没有写入任何数据。").arg(record);
+}
+
 } // namespace picture

@@ -53,7 +53,13 @@ void MaterialStore::insert(const MaterialRecord& record) {
         const QVariantMap values = record.values();
         db::Statement insert(transaction_, insertSql(QStringLiteral("ljxinxib"), values));
         insert.setParams(values);
-        insert.execute();
+        try {
+            insert.execute();
+        } catch (const db::Error& error) {
+            if (error.isUniqueViolation())
+                throw RequestRefused(takenCodeText(recordName(record.ljbh)));
+            throw;
+        }
     });
 }
 

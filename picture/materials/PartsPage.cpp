@@ -703,9 +703,11 @@ bool PartsPage::savePart() {
         }
         return false;
     } catch (const RequestRefused& refused) {
-        // The part read again shows what is stored; the typing stays, unsaved.
+        // The part read again shows what is stored; the typing stays, unsaved. A new part whose
+        // code is taken keeps the form as typed: the stored part is another one.
         ui::warning(refused.message(), {}, this);
-        showPart(code);
+        if (!isNew)
+            showPart(code);
         return false;
     }
     if (!PendingPicturePath.isEmpty()) {

@@ -94,7 +94,13 @@ int ProductStore::insertProduct(const ProductRecord& product) {
     values.insert("id", id);
     if (product.zhuanse != 0)
         values.insert("zhuanse", product.zhuanse);
-    producttables::execute(transaction_, insertSql(QStringLiteral("bombiao"), values), values);
+    try {
+        producttables::execute(transaction_, insertSql(QStringLiteral("bombiao"), values), values);
+    } catch (const db::Error& error) {
+        if (error.isUniqueViolation())
+            throw RequestRefused(takenCodeText(recordName(product.cpbh)));
+        throw;
+    }
     return id;
 }
 

@@ -9,6 +9,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "UnitOfWork.h"
+#include "picture/core/RequestRefused.h"
 
 namespace picture {
 
@@ -83,7 +84,13 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
         inserted.insert(QStringLiteral("xyed"), FirstReceiptCounter);
         db::Statement insert(main, insertSql(QStringLiteral("gysbiao"), inserted));
         insert.setParams(inserted);
-        insert.execute();
+        try {
+            insert.execute();
+        } catch (const db::Error& error) {
+            if (error.isUniqueViolation())
+                throw RequestRefused(takenCodeText(recordName(edited.gysbn)));
+            throw;
+        }
     });
     return SaveResult::Inserted;
 }

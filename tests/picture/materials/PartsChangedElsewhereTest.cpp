@@ -129,4 +129,36 @@ TEST_F(PartsChangedElsewhereTest, AStoredPartIsNotWrittenWithoutThePartShown) {
     EXPECT_EQ(text("select ljmc || '/' || bzu from ljxinxib"), "名称A1/copy2");
 }
 
+// New records whose code another workstation stored after 新建: the save writes nothing over the
+// stored record and names the code taken.
+TEST_F(PartsChangedElsewhereTest, ANewRecordOfACodeStoredElsewhereIsRefusedByName) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        QWidget* page;
+        int area;
+        int subArea;
+        const char* codeField;
+        const char* box;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"part", "insert into ljxinxib(ljbh,ljmc) values('N1','别处')", &parts, 7, 1, "Edit44",
+         "配件 N1 已经存在，请检查编号是否重复。", "select ljmc from ljxinxib where ljbh='N1'"},
+        {"supplier", "insert into gysbiao(gysbn,gysgsm) values('N1','别处')", &suppliers, 6, 2, "Edit89",
+         "供应商 N1 已经存在，请检查编号是否重复。", "select gysgsm from gysbiao where gysbn='N1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(NewEntry, c.area, c.subArea);
+        control<QLineEdit>(*c.page, c.codeField)->setText("N1");
+        elsewhere(QString::fromUtf8(c.elsewhere));
+        responder.onMessage(QString::fromUtf8(c.box), ui::Button::Ok);
+        choose(SaveEntry, c.area, c.subArea);
+        EXPECT_TRUE(responder.wasShown(QString::fromUtf8(c.box)));
+        EXPECT_EQ(text(QString::fromUtf8(c.check)), "别处");
+        EXPECT_EQ(control<QLineEdit>(*c.page, c.codeField)->text(), "N1") << "the typing stays";
+    }
+}
+
 } // namespace

@@ -83,7 +83,23 @@ TEST_F(ProductStoreTest, InsertUpdateAndLock) {
     EXPECT_EQ(ProductStore::fromDosDateTime(count("select zhuanse from bombiao where cpbh='AB1'")), now);
     EXPECT_FALSE(ProductStore::fromDosDateTime(0).isValid());
 
-    EXPECT_THROW(store.insertProduct(p), db::Error) << "a code is used once";
+    EXPECT_THROW(store.insertProduct(p), RequestRefused) << "a code is used once";
+}
+
+// A new product whose code another workstation stored since the form was filled in is refused
+// by name; the stored product keeps its values.
+TEST_F(ProductStoreTest, ANewProductOfACodeStoredElsewhereIsRefusedByName) {
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    ProductStore(other.IBTransaction1, other).insertProduct(ProductRecord{.cpbh = "N1", .mingc = "别处"});
+    try {
+        store.insertProduct(ProductRecord{.cpbh = "N1", .mingc = "这里", .jlsj = QDate::currentDate()});
+        ADD_FAILURE() << "the taken code was not refused";
+    } catch (const RequestRefused& refused) {
+        EXPECT_TRUE(refused.message().startsWith("产品 N1 已经存在")) << refused.message().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='N1'"), 1);
+    EXPECT_EQ(value("select mingc from bombiao where cpbh='N1'").toString(), "别处");
 }
 
 TEST_F(ProductStoreTest, RenameChangesTheCodeInEveryRowOfTheProduct) {

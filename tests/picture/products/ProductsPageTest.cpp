@@ -100,12 +100,13 @@ TEST_F(ProductsPageTest, ANewProductOfTheShownCodeIsNotWrittenOverIt) {
     page.findChild<QLineEdit*>("Edit69")->setText("S1");
     page.findChild<QLineEdit*>("Edit70")->setText("新戒指");
     responder.onMessage("当前颜色效果可能修改", ui::Button::Yes);
-    // The taken code goes to the program's error handler, which asks the user to check the code.
+    // The taken code is refused naming the product and asking the user to check the code.
     try {
         page.saveCommand();
         ADD_FAILURE() << "the save went through";
-    } catch (const db::Error& error) {
-        EXPECT_TRUE(error.isUniqueViolation()) << error.message().toStdString();
+    } catch (const RequestRefused& refused) {
+        EXPECT_TRUE(refused.message().startsWith("产品 S1 已经存在，请检查编号是否重复"))
+            << refused.message().toStdString();
     }
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit70")->text(), "新戒指") << "the typing stays";
     EXPECT_EQ(value("select mingc || '/' || coalesce(sming,'') from bombiao where cpbh='S1'").toString(),
