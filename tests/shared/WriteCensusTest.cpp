@@ -129,6 +129,7 @@ const Row Census[] = {
     {"ordermgr/core/SettingsTable.cpp", "update rcinfo set rcflag = :rc", Guard::LockedState, "the row read with lock in the unit must be as shown (the flag before the click, the console's value read at show) or already the new one"},
     {"ordermgr/core/UserTable.cpp", "insert into musertable(userid,", Guard::KeyRefused, "a name stored meanwhile (letter case aside) is looked for in the unit and refused by name"},
     {"ordermgr/core/UserTable.cpp", "update musertable set mpasswor", Guard::Loaded, "written after the stored password was checked against the one typed"},
+    {"ordermgr/core/UserTable.cpp", "update musertable set mpasswords = :password where userid = :userid and mpasswords", Guard::Loaded, "an older password form made a hash at login: the stored text compared is in the WHERE; changed meanwhile, it stays and the login is refused"},
     {"ordermgr/core/UserTable.cpp", "delete from musertable where userid = :userid and", Guard::Loaded, "the user's values shown are in the WHERE"},
     {"ordermgr/core/UserTable.cpp", "update musertable set mck=:mck,msr=:msr,mxg=:mxg,msc=:msc,msh=:msh,mdy=:mdy,mgl=:mgl where userid = :userid an", Guard::Loaded, "the user's values shown are in the WHERE"},
     {"ordermgr/customers/CustomerStore.cpp", "insert into customertable(csti", Guard::KeyRefused, "a taken customer number is refused by name"},
