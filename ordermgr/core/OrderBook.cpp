@@ -411,17 +411,9 @@ bool OrderBook::Unit::setState(const QString& order, const QString& state) {
                 {{"status", state}, {"id", order}}) > 0;
 }
 
-std::optional<int> OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
-    db::Statement update(transaction_,
-                         QStringLiteral("update ordertable set ODYWY = :ywy, ODXGCS = ODXGCS + 1 "
-                                        "where odid = :id returning ODXGCS"));
-    update.setParams({{"ywy", salesman}, {"id", order}});
-    update.execute();
-    std::optional<int> count;
-    if (update.rowsAffected() > 0 && update.next())
-        count = update.value(0).toInt();
-    update.close();
-    return count;
+bool OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
+    return exec(QStringLiteral("update ordertable set ODYWY = :ywy where odid = :id"),
+                {{"ywy", salesman}, {"id", order}}) > 0;
 }
 
 bool OrderBook::Unit::renumber(const QString& from, const QString& to) {

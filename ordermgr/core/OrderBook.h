@@ -215,9 +215,9 @@ public:
     // The audit mark: who audited ("ADT " + name) or "取消审核", with the time.
     bool setAudit(const QString& order, const QString& mark);
     bool setState(const QString& order, const QString& state);
-    // A new salesman, counted as a change of the order (ODXGCS), so that a header save from a
-    // window shown before is refused; the new change count, nothing when the order is gone.
-    std::optional<int> setSalesman(const QString& order, const QString& salesman);
+    // A new salesman; false when the order is gone. Count the change first (countChange), so that
+    // it is made only from the count shown and a header save from a window shown before is refused.
+    bool setSalesman(const QString& order, const QString& salesman);
     // The new number on header, lines, plans and tracking rows (the caller checked it is free).
     bool renumber(const QString& from, const QString& to);
     // A copy of the header under another number (a parts order).

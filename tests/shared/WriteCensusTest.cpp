@@ -68,7 +68,7 @@ const Row Census[] = {
     {"ordermgr/core/OrderBook.cpp", "update ordertable set odqr = :", Guard::LockedState, "the order's states are read under lock and checked first (requireStates)"},
     {"ordermgr/core/OrderBook.cpp", "update ordertable set odshname", Guard::LockedState, "the order's states are read under lock and checked first (requireStates)"},
     {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt =", Guard::LockedState, "every command that sets it reads and checks the order's states under lock first (requireStates)"},
-    {"ordermgr/core/OrderBook.cpp", "update ordertable set odywy =", Guard::ChangeCount, "the change moves the order's count, so that windows showing the order before refuse their saves"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odywy =", Guard::ChangeCount, "the order's count must be the one the header shows and moves in the same unit first, so that windows showing the order before refuse their saves"},
     {"ordermgr/core/OrderBook.cpp", "update ordertable set odid = :", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
     {"ordermgr/core/OrderBook.cpp", "update orderdtltable set id =", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
     {"ordermgr/core/OrderBook.cpp", "update %1 set ddcph = cast(:ne", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
