@@ -411,17 +411,9 @@ bool OrderBook::Unit::setState(const QString& order, const QString& state) {
                 {{"status", state}, {"id", order}}) > 0;
 }
 
-std::optional<int> OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
-    db::Statement update(transaction_,
-                         QStringLiteral("update ordertable set ODYWY = :ywy, ODXGCS = ODXGCS + 1 "
-                                        "where odid = :id returning ODXGCS"));
-    update.setParams({{"ywy", salesman}, {"id", order}});
-    update.execute();
-    std::optional<int> count;
-    if (update.rowsAffected() > 0 && update.next())
-        count = update.value(0).toInt();
-    update.close();
-    return count;
+bool OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
+    return exec(QStringLiteral("update ordertable set ODYWY = :ywy where odid = :id"),
+                {{"ywy", salesman}, {"id", order}}) > 0;
 }
 
 bool OrderBook::Unit::renumber(const QString& from, const QString& to) {
@@ -709,7 +701,8 @@ bool OrderBook::Unit::moveLineMark(const QString& order, const QString& code, in
 
 bool OrderBook::Unit::writePartsPlan(const QString& key, const QString& marker, const QString& code,
                                      const QString& name, double quantity, const QString& unit, int loss,
-                                     const QString& process, const QString& requirement) {
+                                     const QString& process, const QString& requirement,
+                                     const db::LoadedRecord& shown) {
     // The piece rate gj belongs to the piece-rate report: a new row starts at 0, an update leaves it.
     QVariantMap params{{"key", key}, {"code", code}, {"mc", name},    {"sl", quantity},
                        {"dw", unit}, {"shl", loss},  {"gx", process}, {"yq", requirement}};
@@ -720,15 +713,24 @@ bool OrderBook::Unit::writePartsPlan(const QString& key, const QString& marker, 
         return true;
     }
     params.insert("marker", marker);
-    return exec(QStringLiteral(
-                    "update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,qhse=0,yq=:yq,pjmc=:mc,"
-                    "shl=:shl,sugx=:gx where ddcph= :key and pjbh= :marker"),
-                params) > 0;
+    return writeShown(
+        QStringLiteral("update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,qhse=0,yq=:yq,pjmc=:mc,"
+                       "shl=:shl,sugx=:gx where ddcph= :key and pjbh= :marker and "),
+        params, shown);
+}
+
+bool OrderBook::Unit::writeShown(const QString& sql, const QVariantMap& params,
+                                 const db::LoadedRecord& shown) {
+    db::Statement statement(transaction_, sql + shown.unchangedCondition());
+    statement.setParams(params);
+    shown.bindTo(statement);
+    statement.execute();
+    return statement.rowsAffected() > 0;
 }
 
 bool OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker, const QString& process,
                                        const QString& difficulty, double quantity, const QString& unit,
-                                       const QString& requirement) {
+                                       const QString& requirement, const db::LoadedRecord& shown) {
     QVariantMap params{{"key", key},     {"code", process}, {"nyd", difficulty},
                        {"sl", quantity}, {"dw", unit},      {"yq", requirement}};
     if (marker.isEmpty()) {
@@ -738,10 +740,9 @@ bool OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker
         return true;
     }
     params.insert("marker", marker);
-    return exec(QStringLiteral(
-                    "update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,scbyq=:yq where ddcph= :key "
-                    "and gxm=:marker"),
-                params) > 0;
+    return writeShown(QStringLiteral("update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,scbyq=:yq "
+                                     "where ddcph= :key and gxm=:marker and "),
+                      params, shown);
 }
 
 QString OrderBook::Unit::planRowName(bool parts, const QString& key, const QString& item) {

@@ -215,9 +215,9 @@ public:
     // The audit mark: who audited ("ADT " + name) or "取消审核", with the time.
     bool setAudit(const QString& order, const QString& mark);
     bool setState(const QString& order, const QString& state);
-    // A new salesman, counted as a change of the order (ODXGCS), so that a header save from a
-    // window shown before is refused; the new change count, nothing when the order is gone.
-    std::optional<int> setSalesman(const QString& order, const QString& salesman);
+    // A new salesman; false when the order is gone. Count the change first (countChange), so that
+    // it is made only from the count shown and a header save from a window shown before is refused.
+    bool setSalesman(const QString& order, const QString& salesman);
     // The new number on header, lines, plans and tracking rows (the caller checked it is free).
     bool renumber(const QString& from, const QString& to);
     // A copy of the header under another number (a parts order).
@@ -261,14 +261,15 @@ public:
     void setProductionCounts(const QString& order, const QString& code, double finished, double blanks);
     // The confirmation mark of a line moves from shown to to; false when it is no longer shown.
     bool moveLineMark(const QString& order, const QString& code, int shown, int to);
-    // Plan rows: marker empty inserts, else updates the row the marker names; false when that row
-    // is not stored (any more).
+    // Plan rows: marker empty inserts, else updates the row the marker names while it still holds
+    // the values shown (a record of its columns; empty compares nothing); false when that row is
+    // not stored (any more) or no longer holds them.
     bool writePartsPlan(const QString& key, const QString& marker, const QString& code, const QString& name,
                         double quantity, const QString& unit, int loss, const QString& process,
-                        const QString& requirement);
+                        const QString& requirement, const db::LoadedRecord& shown = {});
     bool writeProcessPlan(const QString& key, const QString& marker, const QString& process,
                           const QString& difficulty, double quantity, const QString& unit,
-                          const QString& requirement);
+                          const QString& requirement, const db::LoadedRecord& shown = {});
     void removePlanRow(bool parts, const QString& key, const QString& item, const db::LoadedRecord& shown);
     // "订单 O1 的 P1 的配件 J1" / "…的工序 电镀": a plan row in a conflict's message.
     static QString planRowName(bool parts, const QString& key, const QString& item);
@@ -321,6 +322,9 @@ public:
 
 private:
     int exec(const QString& sql, const QVariantMap& params);
+    // An update whose text ends in "and ", completed by the unchanged condition of shown; whether
+    // it wrote a row.
+    bool writeShown(const QString& sql, const QVariantMap& params, const db::LoadedRecord& shown);
     // The order's stored states and change count, read under a row lock that keeps a second
     // workstation's command on the order waiting until this unit ends; deleted() when it is gone.
     OrderStates lockedStates(const QString& order, int* changeCount = nullptr);

@@ -269,9 +269,14 @@ bool OrderDataModule::finishLogin(PendingLogin& login) {
     const SystemSettings settings = systemSettingsFrom(login.settingsRows_);
     UserTable::Row row = *login.row_;
     if (login.legacy_) {
+        // The older form becomes a hash only while the row still holds what was compared: a
+        // password changed meanwhile elsewhere stays, and the one typed no longer logs in.
         UserTable users(IBTransaction3);
-        users.setPassword(login.user_, login.password_);
+        const bool hashed =
+            users.replacePassword(login.user_, login.row_->storedPassword, login.password_) > 0;
         IBTransaction3.commit();
+        if (!hashed)
+            return false;
         if (const std::optional<UserTable::Row> rewritten = users.find(login.user_))
             row = *rewritten;
     }

@@ -93,6 +93,17 @@ int UserTable::setPassword(const QString& userId, const QString& password) {
     return statement_.rowsAffected();
 }
 
+int UserTable::replacePassword(const QString& userId, const QString& stored, const QString& password) {
+    statement_.close();
+    statement_.setSql("update musertable set mpasswords = :password where userid = :userid and "
+                      "mpasswords = :stored");
+    statement_.setParam("password", passwordhash::hash(password));
+    statement_.setParam("userid", userId);
+    statement_.setParam("stored", stored);
+    statement_.execute();
+    return statement_.rowsAffected();
+}
+
 QStringList UserTable::userIds() {
     statement_.close();
     statement_.setSql("select userid from musertable");

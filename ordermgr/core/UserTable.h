@@ -42,6 +42,9 @@ public:
     void add(const QString& userId, const QString& password, const UserRights& rights);
     // The number of rows changed: 0 when no user has the name.
     int setPassword(const QString& userId, const QString& password);
+    // As setPassword, only while the stored password is still the one read (stored, as find()
+    // gives it): 0 when it changed or the user is gone meanwhile.
+    int replacePassword(const QString& userId, const QString& stored, const QString& password);
     // Every user's name, trailing blanks removed.
     QStringList userIds();
     // The users whose rights hold the right on the module, trailing blanks removed.

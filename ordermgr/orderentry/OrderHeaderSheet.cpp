@@ -839,7 +839,8 @@ void OrderHeaderSheet::changeSalesman() {
         return;
     const QString order = selectedOrder();
     int count = 0;
-    if (!stateCommand([&] { return store_.changeSalesman(order, input, &count); },
+    const std::optional<int> shown = shownOrder_ == order ? shownCount_ : std::optional<int>();
+    if (!stateCommand([&] { return store_.changeSalesman(order, input, shown, &count); },
                       QStringLiteral("更改状态失败。")))
         return;
     // The change is counted on the order; this header stays current only when it showed the count

@@ -188,11 +188,13 @@ bool OrderStore::end(const QString& order) {
     });
 }
 
-bool OrderStore::changeSalesman(const QString& order, const QString& salesman, int* changed) {
+bool OrderStore::changeSalesman(const QString& order, const QString& salesman, std::optional<int> shown,
+                                int* changed) {
     return unit(order, [&](OrderBook::Unit& book) {
-        const std::optional<int> count = book.setSalesman(order, salesman);
+        const std::optional<int> count = book.countChange(order, shown);
         if (!count)
             throw OrderBook::deleted(order);
+        requireChanged(book.setSalesman(order, salesman), order);
         if (changed)
             *changed = *count;
     });

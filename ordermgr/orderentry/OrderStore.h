@@ -85,8 +85,10 @@ public:
     // The production status "结束" for an order not in production (取消订单).
     bool end(const QString& order);
     // A new salesman counts as a change of the order: a header shown before it is refused at its
-    // save. changed holds the order's new change count.
-    bool changeSalesman(const QString& order, const QString& salesman, int* changed = nullptr);
+    // save. shown: the order's change count as the window shows it; a count moved since is refused
+    // (OrderRefused), nothing written. changed holds the order's new change count.
+    bool changeSalesman(const QString& order, const QString& salesman, std::optional<int> shown,
+                        int* changed = nullptr);
 
     enum class Renamed { Done, Exists, Failed };
     // The new number for the header, the lines, the plans, the tracking rows and the production

@@ -56,6 +56,9 @@ const QStringList PartsPlanColumns = {"PJBH", "PJMC", "SL", "DW",  "DJ",  "XJ",
 const QStringList ProcessPlanColumns = {"GXM", "NYD", "GJ",  "BDCPS", "DW",  "SCBYQ", "SXRQ", "XXRQ", "CSD",
                                         "CSM", "JSD", "JSM", "HGS",   "CBS", "BFS",   "BS",   "YY",   "FZR"};
 
+// The columns of a process-plan row that this form writes.
+const QStringList ProcessPlanWritten = {"GXM", "NYD", "BDCPS", "DW", "SCBYQ"};
+
 const QStringList& planColumns(PlanKind kind) {
     return kind == PlanKind::Parts ? PartsPlanColumns : ProcessPlanColumns;
 }
@@ -247,6 +250,13 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
                     continue;
                 const QString marker =
                     row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
+                // The stored row an update names must still hold what this form read or saved of
+                // the columns it writes; a process row's piece rate and production records are
+                // written by others and stay out of the comparison.
+                const db::LoadedRecord shown = marker.isEmpty()
+                                                   ? db::LoadedRecord()
+                                                   : planRowsRead_.value(planRowKey(kind, key, marker))
+                                                         .only(parts ? PartsPlanColumns : ProcessPlanWritten);
                 bool stored = false;
                 try {
                     if (parts)
@@ -254,19 +264,26 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
                             key, marker, code, row.cells.value(1), number(row.cells.value(2)),
                             row.cells.value(3),
                             row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
-                            row.cells.value(5), row.cells.value(6));
+                            row.cells.value(5), row.cells.value(6), shown);
                     else
                         stored = book.writeProcessPlan(
                             key, marker, code, orders::TrimRight(row.cells.value(1)),
-                            number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
+                            number(row.cells.value(2)), row.cells.value(3), row.cells.value(4), shown);
                 } catch (const db::Error& error) {
                     if (!error.isUniqueViolation())
                         throw;
                     qWarning("transfer planning: %s", qUtf8Printable(error.message()));
                     throw changedElsewhere(QStringLiteral("“%1”已经存在").arg(code));
                 }
-                if (!stored)
-                    throw changedElsewhere(QStringLiteral("“%1”已不存在").arg(marker));
+                if (!stored) {
+                    readBack.close();
+                    readBack.setParams({{"key", key}, {"code", marker}});
+                    readBack.execute();
+                    const bool there = readBack.next();
+                    readBack.close();
+                    throw changedElsewhere(there ? QStringLiteral("“%1”已被修改").arg(marker)
+                                                 : QStringLiteral("“%1”已不存在").arg(marker));
+                }
                 readBack.close();
                 readBack.setParams({{"key", key}, {"code", code}});
                 readBack.execute();

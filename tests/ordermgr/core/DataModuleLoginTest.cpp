@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../OtherConnection.h"
 #include "Boxes.h"
 #include "Gbk.h"
 #include "OrdersOffice.h"
@@ -76,6 +77,21 @@ TEST_F(DataModuleLogin, OlderPasswordFormsBecomeHashesAtTheirFirstLogin) {
         EXPECT_TRUE(o.data.CheckLogin(user, password));
         EXPECT_TRUE(UserTable(o.data.IBTransaction3).verifyPassword(o.data.CurrentUserId(), password));
         EXPECT_FALSE(UserTable(o.data.IBTransaction3).verifyPassword(o.data.CurrentUserId(), password + "x"));
+    }
+}
+
+// A password changed on another workstation while an older form is compared at login stays; the
+// one typed, compared against the row as it was, no longer logs in.
+TEST_F(DataModuleLogin, OlderPasswordChangedElsewhereDuringTheLoginStays) {
+    for (const QString user : {"old", "plain"}) {
+        const QString password = user == "old" ? "Old Pw1" : "plainpw";
+        const auto login = o.data.beginLogin(user, password);
+        OtherConnection(o.data.IBDatabase3ord.params())
+            .exec("update musertable set mpasswords = :p where userid = :u",
+                  {{"p", passwordhash::hash("New Pw2")}, {"u", user}});
+        EXPECT_FALSE(o.data.finishLogin(*login)) << user.toStdString();
+        EXPECT_TRUE(passwordhash::matches(stored(user), "New Pw2")) << user.toStdString();
+        EXPECT_TRUE(o.data.CurrentUserId().isEmpty());
     }
 }
 

@@ -308,7 +308,7 @@ TEST_F(OrderCommandsTest, SalesmanChangedElsewhereRefusesAHeaderShownBefore) {
     OtherConnection other(office.data.IBDatabase3ord.params());
     {
         db::Transaction theirs(other.attachment());
-        ASSERT_TRUE(OrderStore(theirs).changeSalesman("D200", "wang"));
+        ASSERT_TRUE(OrderStore(theirs).changeSalesman("D200", "wang", std::nullopt));
         theirs.commit();
     }
     type(1, 2, "N名A");
@@ -331,6 +331,30 @@ TEST_F(OrderCommandsTest, SalesmanChangedElsewhereRefusesAHeaderShownBefore) {
     responder.onMessage("保存成功！", ui::Button::Ok).once();
     click("SpeedButton11");
     EXPECT_EQ(stored("D200", "cstnane").toString(), "N名B");
+    EXPECT_EQ(stored("D200", "odywy").toString(), "li");
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A new salesman is written only from the order's change count the header shows: from a header
+// shown before another workstation changed the order, nothing is written, the order is named and
+// shown as stored; shown again, the change goes.
+TEST_F(OrderCommandsTest, SalesmanChangeFromAHeaderShownBeforeIsRefused) {
+    addCustomer("C1");
+    addOrder("D200", "sales1");
+    openAs("sales1", SalesmanRights);
+    ASSERT_EQ(cell(1, 7), "sales1");
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    other.exec("update ordertable set odywy = 'wang', ODXGCS = ODXGCS + 1 where odid = 'D200'");
+    const QString refusal = "订单 D200 在本工作站显示之后已被另一工作站修改";
+    responder.onInput("请输入新业务员：", "li").once().onMessage(refusal, ui::Button::Ok).once();
+    menu("N11");
+    EXPECT_TRUE(responder.wasShown(refusal));
+    EXPECT_FALSE(responder.wasShown("业务员名已更改。"));
+    EXPECT_EQ(stored("D200", "odywy").toString(), "wang");
+    EXPECT_EQ(cell(1, 7), "wang");
+
+    responder.onInput("请输入新业务员：", "li").once().onMessage("业务员名已更改。", ui::Button::Ok).once();
+    menu("N11");
     EXPECT_EQ(stored("D200", "odywy").toString(), "li");
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }

@@ -56,6 +56,47 @@ TEST_F(TransferStoreTest, ResavedProcessRowKeepsItsPieceRate) {
     EXPECT_EQ(office.value("select gj from ddcpgxtable where gxm = '电镀'").toDouble(), 0.0);
 }
 
+// An update of a stored plan row writes only while the row holds what this form read of the
+// columns it writes: a change saved on another workstation since is not written over, the save
+// says so naming the row and stores nothing. Production's columns of a process row are not the
+// form's and never block it.
+TEST_F(TransferStoreTest, PlanRowChangedElsewhereIsNotWrittenOver) {
+    const QString key = TransferStore::planKey("A1", "P1");
+    const struct {
+        Kind kind;
+        QString table, column, elsewhere;
+        PlanRow first, second, resaved;
+    } cases[] = {
+        {Kind::Parts, "ddsspj", "pjbh", "sl = 9", part("J1"), part("J2"), part("J1", "J1", "4")},
+        {Kind::Processes, "ddcpgxtable", "gxm", "bdcps = 9", process("抛光"), process("电镀"),
+         process("抛光", "抛光")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store->save(c.kind, key, {c.first, c.second}).saved);
+        store->plan(c.kind, key);
+        OtherWorkstation other(office.data);
+        other.exec("update " + c.table + " set " + c.elsewhere + " where " + c.column + " = :c",
+                   {{"c", c.first.cells.value(0)}});
+        const auto refused = store->save(c.kind, key, {c.resaved});
+        EXPECT_FALSE(refused.saved) << c.table.toStdString();
+        EXPECT_TRUE(refused.changed);
+        EXPECT_TRUE(refused.error.contains("“" + c.first.cells.value(0) + "”已被修改"))
+            << refused.error.toStdString();
+        const QString quantity = c.kind == Kind::Parts ? "sl" : "bdcps";
+        EXPECT_EQ(office
+                      .value("select " + quantity + " from " + c.table + " where " + c.column + " = :c",
+                             {{"c", c.first.cells.value(0)}})
+                      .toDouble(),
+                  9.0);
+        // Read again, the save goes; a piece rate set meanwhile does not stand in its way.
+        store->plan(c.kind, key);
+        if (c.kind == Kind::Processes)
+            other.exec("update ddcpgxtable set gj = 2.5 where gxm = :c", {{"c", c.first.cells.value(0)}});
+        const auto saved = store->save(c.kind, key, {c.resaved});
+        EXPECT_TRUE(saved.saved) << saved.error.toStdString();
+    }
+}
+
 // A mark moves only from the value the form showed; when another workstation moved it first,
 // nothing is written and the stored mark comes back.
 TEST_F(TransferStoreTest, MarkChangesOnlyFromTheShownValue) {
