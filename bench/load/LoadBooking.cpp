@@ -376,9 +376,21 @@ struct BookingDesk::Impl {
         const QString salesman = QStringLiteral("业务员") + tag;
         QJsonObject entry{
             {"kind", booking::SalesmanChange}, {"tag", tag}, {"target", order}, {"text", salesman}};
+        // The header the user chose 更改业务员 on shows the order as read just before.
+        std::optional<int> shown;
+        try {
+            if (const std::optional<QVariantMap> stored = orders.read(order))
+                shown = stored->value(QStringLiteral("ODXGCS")).toInt();
+            data.IBTransaction3.commit();
+        } catch (const db::Error&) {
+            data.IBTransaction3.rollback();
+            return;
+        }
+        if (!shown)
+            return;
         int count = 0;
         try {
-            const bool done = orders.changeSalesman(order, salesman, &count);
+            const bool done = orders.changeSalesman(order, salesman, shown, &count);
             entry.insert("outcome", done ? outcome::Done : outcome::Failed);
             if (done)
                 entry.insert("count", count);
