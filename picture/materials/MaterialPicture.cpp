@@ -7,7 +7,6 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "picture/core/PictureDatabase.h"
-#include "picture/materials/PictureStore.h"
 
 namespace picture {
 
@@ -15,14 +14,6 @@ namespace materialpicture {
 
 QByteArray read(PictureDatabase& pictures, const QString& code) {
     return Reader(pictures).read(code);
-}
-
-bool store(PictureDatabase& pictures, const QString& code, const QString& file) {
-    return PictureStore(pictures).store(code, file);
-}
-
-void remove(PictureDatabase& pictures, const QStringList& codes) {
-    PictureStore(pictures).remove(codes);
 }
 
 QString CachePicture(PictureDatabase& pictures, const QString& code) {

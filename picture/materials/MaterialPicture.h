@@ -21,9 +21,6 @@ namespace materialpicture {
 // The stored picture bytes of the code; empty when there is none. The picture database is opened
 // when it is closed; a connection that fails raises db::Error.
 QByteArray read(PictureDatabase& pictures, const QString& code);
-// Writers kept for the products page and store: they go to PictureStore, the one writer of tupianb.
-bool store(PictureDatabase& pictures, const QString& code, const QString& file);
-void remove(PictureDatabase& pictures, const QStringList& codes);
 
 // CachePicture: makes sure the picture cache holds the code's picture, fetching it from tupianb
 // when its file is missing. The cache file, or empty when the code has no picture or names no

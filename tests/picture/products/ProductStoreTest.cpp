@@ -244,13 +244,13 @@ TEST(ProductPicturesOnServer, PictureDatabaseOpensWhenFirstNeeded) {
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write(QByteArray(300, 'r'));
     picture.close();
-    ASSERT_TRUE(materialpicture::store(data, "R1", file));
+    ProductStore store(data.IBTransaction1, data);
+    store.insertProduct(ProductRecord{.cpbh = "R1", .jlsj = QDate::currentDate()});
+    ASSERT_TRUE(store.storePicture("R1", file));
     data.disconnectPicture();
     EXPECT_EQ(materialpicture::read(data, "R1").size(), 300);
     data.disconnectPicture();
 
-    ProductStore store(data.IBTransaction1, data);
-    store.insertProduct(ProductRecord{.cpbh = "R1", .jlsj = QDate::currentDate()});
     store.deleteProduct("R1", {});
     EXPECT_TRUE(materialpicture::read(data, "R1").isEmpty()) << "the picture went with the product";
     data.disconnectPicture();
